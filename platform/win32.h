@@ -1,0 +1,51 @@
+// The one Win32 surface of Brindle and Kelpie.
+//
+// On Windows this is the real API. Everywhere else it is our own
+// implementation of the subset the framework and the program use. Nothing
+// else chooses between the two.
+#pragma once
+
+#if defined(_WIN32)
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commctrl.h>
+#include <mmsystem.h>
+
+// The generic-name macros would rename Kelpie's operations of the same names;
+// Kelpie calls the ANSI forms by their full names.
+#undef SendMessage
+#undef PostMessage
+#undef SetWindowText
+#undef GetWindowText
+#undef GetWindowLong
+#undef SetWindowLong
+#undef GetWindowLongPtr
+#undef SetWindowLongPtr
+#undef GetObject
+#undef CreateWindow
+#undef CreateWindowEx
+#undef RegisterClassEx
+#undef DefWindowProc
+#undef DispatchMessage
+#undef GetMessage
+#undef PeekMessage
+#undef MessageBox
+#undef LoadIcon
+#undef LoadCursor
+#undef GetModuleHandle
+#undef FormatMessage
+#undef TranslateAccelerator
+
+#elif defined(__unix__) || defined(__APPLE__)
+
+#include "platform/native/win32_api.h"
+
+#else
+#error "No Win32 surface for this target"
+#endif
