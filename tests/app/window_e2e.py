@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""End-to-end check of the Brindle window on a real X display.
+
+Starts the program (natively, or brindle.exe under Wine), and checks:
+  - a window titled "Brindle" appears, centred on the screen, with a
+    640 x 640 client area;
+  - with the process stopped (SIGSTOP) so the picture is still, the 25 tiles
+    hold 25 consecutive textures of the sequence, tile k the latest texture
+    n = k mod 25, each byte-identical to the exporter's output;
+  - after SIGCONT, Alt+F4 ends the program with exit code 0 within a second.
+
+Exit status: 0 pass, 1 fail, 77 skipped (no X display or X tools).
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+CLIENT = 640
+TILE = 128
+TILES_PER_ROW = CLIENT // TILE
+TILE_COUNT = TILES_PER_ROW * TILES_PER_ROW
+TEXTURE_BYTES = TILE * TILE * 4
+# Slack for "centred": the framework centres the outer window in the
+# full-screen client area, which leaves out the caption (and a task bar).
+CENTRE_SLACK = 32
+EXIT_DEADLINE = 1.0
+TOOLS = ("xdpyinfo", "xdotool", "xwininfo", "import")
+
+
+class Failure(Exception):
+    pass
+
+
+def run(cmd, timeout=10, check=True):
+    """Runs a helper tool with a timeout; returns its stdout as bytes."""
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=timeout)
+    if check and done.returncode != 0:
+        raise Failure("%s failed (%d): %s" % (" ".join(cmd), done.returncode,
+                                              done.stderr.decode(errors="replace").strip()))
+    return done.stdout
+
+
+def wait_until(what, predicate, timeout, proc, interval=0.05):
+    """Polls `predicate` until it returns a true value; fails on timeout or
+    when the program ends first."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if proc.poll() is not None:
+            raise Failure("the program ended (code %d) while waiting for %s"
+                          % (proc.returncode, what))
+        if time.monotonic() > deadline:
+            raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def find_window():
+    out = run(["xdotool", "search", "--onlyvisible", "--name", "^Brindle$"], check=False)
+    ids = out.split()
+    return int(ids[0]) if len(ids) == 1 else None
+
+
+def window_name(wid):
+    return run(["xdotool", "getwindowname", str(wid)]).decode(errors="replace").strip()
+
+
+def geometry(wid):
+    """The window's client area as (x, y, width, height) in root coordinates."""
+    fields = {}
+    for line in run(["xwininfo", "-id", str(wid)]).decode().splitlines():
+        key, _, value = line.strip().partition(":")
+        fields[key] = value.strip()
+    try:
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+    except (KeyError, ValueError):
+        raise Failure("cannot read the geometry of window %d" % wid)
+
+
+def screen_size():
+    for line in run(["xdpyinfo"]).decode().splitlines():
+        line = line.strip()
+        if line.startswith("dimensions:"):
+            w, h = line.split()[1].split("x")
+            return int(w), int(h)
+    raise Failure("xdpyinfo shows no screen dimensions")
+
+
+def grab(rect):
+    """The screen's pixels in `rect`, as rows of RGB bytes."""
+    x, y, w, h = rect
+    data = run(["import", "-silent", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                "-depth", "8", "rgb:-"], timeout=20)
+    if len(data) != w * h * 3:
+        raise Failure("screenshot has %d bytes, expected %d" % (len(data), w * h * 3))
+    return data
+
+
+def tile_planes(picture, k):
+    """Tile k of a 640 x 640 RGB picture as its red, green and blue planes."""
+    x0 = (k % TILES_PER_ROW) * TILE
+    y0 = (k // TILES_PER_ROW) * TILE
+    rows = b"".join(picture[((y0 + r) * CLIENT + x0) * 3:((y0 + r) * CLIENT + x0 + TILE) * 3]
+                    for r in range(TILE))
+    return rows[0::3] + rows[1::3] + rows[2::3]
+
+
+def texture_planes(raw):
+    """An exported texture (per Pixel blue, green, red, 0) as red, green and
+    blue planes, comparable with tile_planes."""
+    return raw[2::4] + raw[1::4] + raw[0::4]
+
+
+def all_tiles_drawn(picture):
+    """True when no tile is a single flat colour (the class background)."""
+    for k in range(TILE_COUNT):
+        planes = tile_planes(picture, k)
+        if planes.count(planes[0:1]) != len(planes):
+            continue
+        return False
+    return True
+
+
+class Reference:
+    """Textures of the sequence from the exporter, looked up by content.
+    Exports grow by doubling until every tile is found or `limit` is hit."""
+
+    def __init__(self, export_cmd, workdir, limit):
+        self.export_cmd = export_cmd
+        self.workdir = workdir
+        self.limit = limit
+        self.exported = 0
+        self.index_of = {}
+        self.chunks = []  # (first, path)
+
+    def extend(self):
+        if self.exported >= self.limit:
+            return False
+        count = min(max(256, self.exported), self.limit - self.exported)
+        path = os.path.join(self.workdir, "textures-%d.raw" % self.exported)
+        run(self.export_cmd + ["--first", str(self.exported), "--count", str(count),
+                               "--format", "raw", "--output", path], timeout=600)
+        with open(path, "rb") as f:
+            data = f.read()
+        if len(data) != count * TEXTURE_BYTES:
+            raise Failure("the exporter wrote %d bytes for %d textures" % (len(data), count))
+        for i in range(count):
+            planes = texture_planes(data[i * TEXTURE_BYTES:(i + 1) * TEXTURE_BYTES])
+            self.index_of.setdefault(hashlib.sha256(planes).digest(), self.exported + i)
+        self.chunks.append((self.exported, path))
+        self.exported += count
+        return True
+
+    def planes(self, index):
+        for first, path in self.chunks:
+            if first <= index < first + os.path.getsize(path) // TEXTURE_BYTES:
+                with open(path, "rb") as f:
+                    f.seek((index - first) * TEXTURE_BYTES)
+                    return texture_planes(f.read(TEXTURE_BYTES))
+        raise KeyError(index)
+
+    def identify(self, picture):
+        """The texture index of each tile, None where it is none of the
+        exported ones; each match is checked byte for byte."""
+        found = []
+        for k in range(TILE_COUNT):
+            planes = tile_planes(picture, k)
+            index = self.index_of.get(hashlib.sha256(planes).digest())
+            if index is not None and self.planes(index) != planes:
+                index = None
+            found.append(index)
+        return found
+
+
+def check_tiles(found):
+    """Fails at once on a tile that shows a texture of the wrong position;
+    returns False while the tiles are not yet 25 consecutive textures."""
+    for k, index in enumerate(found):
+        if index is not None and index % TILE_COUNT != k:
+            raise Failure("tile %d shows texture %d, which belongs to tile %d"
+                          % (k, index, index % TILE_COUNT))
+    if None in found:
+        return False
+    return max(found) - min(found) == TILE_COUNT - 1
+
+
+def check_picture(proc, rect, reference, attempts, save):
+    """Stops the program, reads its picture and checks the tiles; retries
+    with a new picture while a tile is not identified yet."""
+    for attempt in range(attempts):
+        os.kill(proc.pid, signal.SIGSTOP)
+        try:
+            time.sleep(0.1)  # let the X server finish what it was given
+            picture = grab(rect)
+        finally:
+            os.kill(proc.pid, signal.SIGCONT)
+        found = reference.identify(picture)
+        while None in found and reference.extend():
+            found = reference.identify(picture)
+        if check_tiles(found):
+            if save:
+                save_png(picture, save)
+            return found
+        print("attempt %d: tiles show textures %s" % (attempt + 1, found))
+        time.sleep(0.2)
+    raise Failure("the tiles never showed 25 consecutive textures of the sequence")
+
+
+def save_png(picture, path):
+    tmp = path + ".tmp.png"
+    p = subprocess.run(["convert", "-size", "%dx%d" % (CLIENT, CLIENT), "-depth", "8", "rgb:-",
+                        "-strip", tmp], input=picture, timeout=20)
+    if p.returncode != 0:
+        raise Failure("cannot write %s" % path)
+    os.replace(tmp, path)
+
+
+def close_with_alt_f4(proc, wid):
+    run(["xdotool", "key", "--window", str(wid), "alt+F4"])
+    start = time.monotonic()
+    try:
+        code = proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after Alt+F4")
+    elapsed = time.monotonic() - start
+    if code != 0:
+        raise Failure("the program ended with code %d after Alt+F4" % code)
+    if elapsed > EXIT_DEADLINE:
+        raise Failure("the program took %.2f s to end after Alt+F4" % elapsed)
+    print("ended with code 0, %.3f s after Alt+F4" % elapsed)
+
+
+def start_program(args):
+    env = dict(os.environ)
+    if args.wine:
+        env.setdefault("WINEDEBUG", "-all")
+        if args.wineprefix:
+            env["WINEPREFIX"] = args.wineprefix
+        cmd = [args.wine, args.program]
+    else:
+        env["BRINDLE_DISPLAY"] = "sdl2"
+        cmd = [args.program]
+    return subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL)
+
+
+def check(args, workdir):
+    proc = start_program(args)
+    try:
+        wid = wait_until("the Brindle window", find_window, args.start_timeout, proc)
+        name = window_name(wid)
+        if name != "Brindle":
+            raise Failure("the window is titled %r" % name)
+        # Created at 100 x 100, the window is sized and centred right after.
+        rect = wait_until("a 640 x 640 client area",
+                          lambda: (lambda g: g if g[2:] == (CLIENT, CLIENT) else None)(
+                              geometry(wid)), 10, proc)
+        sw, sh = screen_size()
+        dx = rect[0] + CLIENT // 2 - sw // 2
+        dy = rect[1] + CLIENT // 2 - sh // 2
+        print("client area at (%d, %d) on a %d x %d screen" % (rect[0], rect[1], sw, sh))
+        if abs(dx) > CENTRE_SLACK or abs(dy) > CENTRE_SLACK:
+            raise Failure("the window is not centred: its centre is off by (%d, %d)" % (dx, dy))
+        wait_until("all 25 tiles drawn", lambda: all_tiles_drawn(grab(rect)), 30, proc, 0.02)
+        reference = Reference(args.exporter, workdir, args.limit)
+        found = check_picture(proc, rect, reference, 5, args.screenshot)
+        print("tiles show textures %d to %d" % (min(found), max(found)))
+        close_with_alt_f4(proc, wid)
+    finally:
+        if proc.poll() is None:
+            os.kill(proc.pid, signal.SIGCONT)
+            proc.kill()
+            proc.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--exporter", required=True, nargs="+",
+                        help="the exporter command (native path, or wine and the .exe)")
+    parser.add_argument("--prefer-exporter",
+                        help="a native exporter to use instead of --exporter when it exists")
+    parser.add_argument("--wine", help="run the program with this Wine loader")
+    parser.add_argument("--wineprefix")
+    parser.add_argument("--start-timeout", type=float, default=60)
+    parser.add_argument("--limit", type=int, default=1 << 20,
+                        help="highest number of textures to export for identification")
+    parser.add_argument("--screenshot", help="save the checked client area as this PNG")
+    args = parser.parse_args()
+
+    if not os.environ.get("DISPLAY"):
+        print("skipped: no X display (DISPLAY is not set)")
+        return SKIP
+    missing = [t for t in TOOLS if shutil.which(t) is None]
+    if missing:
+        print("skipped: missing X tools: %s" % " ".join(missing))
+        return SKIP
+    if subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                      timeout=10).returncode != 0:
+        print("skipped: cannot open the X display %s" % os.environ["DISPLAY"])
+        return SKIP
+    if args.prefer_exporter and os.access(args.prefer_exporter, os.X_OK):
+        args.exporter = [args.prefer_exporter]
+    print("reference textures from: %s" % " ".join(args.exporter))
+    with tempfile.TemporaryDirectory(prefix="brindle-e2e-") as workdir:
+        try:
+            check(args, workdir)
+        except (Failure, subprocess.TimeoutExpired) as e:
+            print("FAIL: %s" % e)
+            return 1
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
