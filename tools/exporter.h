@@ -1,0 +1,34 @@
+// The exporter as a whole: command line in, files or bytes out.
+//
+// Functions in this file: RunExporter, ExportTextures, EncodeRawTexture,
+// ResolveJobs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "tools/export_options.h"
+#include "tools/ordered_pipeline.h"
+
+namespace brindle::exporter {
+
+// Runs one command line (without the program name), writing raw output and
+// --help to `out` and errors, as one line each, and the progress bar to `err`.
+// Returns the exit status: 0, or 2 on any error.
+int RunExporter(std::span<const std::string_view> args, std::FILE* out, std::FILE* err);
+
+// Texture `index` as the raw format stores it: per Pixel blue, green, red, 0.
+void EncodeRawTexture(uint64_t index, std::vector<uint8_t>& out);
+
+// Textures first .. first + count - 1 in `format` (raw bytes or PNG files),
+// synthesised on `jobs` threads and handed to `consume` in index order.
+void ExportTextures(uint64_t first, uint64_t count, ExportFormat format, unsigned jobs,
+                    const ConsumeItem& consume);
+
+// The number of threads for --jobs: the value given, or every core for 0.
+unsigned ResolveJobs(unsigned requested);
+
+}  // namespace brindle::exporter

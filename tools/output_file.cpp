@@ -1,0 +1,83 @@
+#include "tools/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace brindle::exporter {
+namespace {
+
+// A name beside the target that no other writer picks: hidden, with a random tag.
+std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
+    static thread_local std::mt19937_64 tags{std::random_device{}()};
+    char tag[24];
+    std::snprintf(tag, sizeof tag, ".%016llx.part", static_cast<unsigned long long>(tags()));
+    std::filesystem::path temporary = target;
+    temporary.replace_filename("." + target.filename().string() + tag);
+    return temporary;
+}
+
+}  // namespace
+
+std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error) {
+    return std::string(what) + " '" + path.string() + "': " + std::strerror(error);
+}
+
+AtomicOutputFile::AtomicOutputFile(std::filesystem::path target) : target_(std::move(target)) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(target_, ignored)) {
+        throw ExportError("cannot write '" + target_.string() + "': it is a directory");
+    }
+    temporary_ = TemporaryNameFor(target_);
+    file_ = std::fopen(temporary_.string().c_str(), "wb");
+    if (file_ == nullptr)
+        throw ExportError(DescribeFailure("cannot create", target_, errno));
+}
+
+AtomicOutputFile::~AtomicOutputFile() {
+    Discard();
+}
+
+void AtomicOutputFile::Write(const void* data, size_t size) {
+    if (std::fwrite(data, 1, size, file_) != size) {
+        const int error = errno;
+        Discard();
+        throw ExportError(DescribeFailure("cannot write", target_, error));
+    }
+}
+
+void AtomicOutputFile::Commit() {
+    // fclose flushes, so a full disk can first show here.
+    const bool flushed = std::fflush(file_) == 0;
+    const int flush_error = errno;
+    const bool closed = std::fclose(file_) == 0;
+    const int close_error = errno;
+    file_ = nullptr;
+    if (!flushed || !closed) {
+        Discard();
+        throw ExportError(
+            DescribeFailure("cannot write", target_, !flushed ? flush_error : close_error));
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary_, target_, error);
+    if (error) {
+        Discard();
+        throw ExportError("cannot write '" + target_.string() + "': " + error.message());
+    }
+    temporary_.clear();
+}
+
+void AtomicOutputFile::Discard() {
+    if (file_ != nullptr)
+        std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+        temporary_.clear();
+    }
+}
+
+}  // namespace brindle::exporter
