@@ -15,7 +15,10 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
     char tag[24];
     std::snprintf(tag, sizeof tag, ".%016llx.part", static_cast<unsigned long long>(tags()));
     std::filesystem::path temporary = target;
-    temporary.replace_filename("." + target.filename().string() + tag);
+    std::string name = ".";  // appended piecewise: GCC 12 misreports "literal" + string
+    name += target.filename().string();
+    name += tag;
+    temporary.replace_filename(name);
     return temporary;
 }
 

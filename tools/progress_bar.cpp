@@ -51,7 +51,9 @@ std::string FormatProgressLine(uint64_t done, uint64_t total) {
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "] %3d%% %llu/%llu", percent,
                   static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
-    return "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + numbers;
+    std::string line = "[";
+    line.append(filled, '#').append(kBarWidth - filled, '.').append(numbers);
+    return line;
 }
 
 bool IsTerminal(std::FILE* stream) {
