@@ -42,6 +42,13 @@
 #undef FormatMessage
 #undef TranslateAccelerator
 
+// 64-bit Windows headers leave out the 32-bit index name of the user-data
+// value; the index itself (-21) is the same for GetWindowLongA and
+// GetWindowLongPtrA on every Windows.
+#ifndef GWL_USERDATA
+#define GWL_USERDATA (-21)
+#endif
+
 #elif defined(__unix__) || defined(__APPLE__)
 
 #include "platform/native/win32_api.h"
