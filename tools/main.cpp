@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "tools/exporter.h"
+#include "tools/output_file.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    brindle::exporter::RemoveTemporariesOnInterrupt();
     return brindle::exporter::RunExporter(args, stdout, stderr);
 }

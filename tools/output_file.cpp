@@ -1,13 +1,50 @@
 #include "tools/output_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#define BRINDLE_UNLINK _unlink
+#else
+#include <unistd.h>
+#define BRINDLE_UNLINK unlink
+#endif
+
 namespace brindle::exporter {
 namespace {
+
+// The temporaries being written, so that an interrupt removes them too. The
+// exporter writes one file at a time; a few slots leave room to spare.
+std::atomic<const char*> g_temporaries[8];
+
+int TrackTemporary(const char* name) {
+    for (int slot = 0; slot < static_cast<int>(std::size(g_temporaries)); ++slot) {
+        const char* expected = nullptr;
+        if (g_temporaries[slot].compare_exchange_strong(expected, name))
+            return slot;
+    }
+    return -1;
+}
+
+void UntrackTemporary(int slot) {
+    if (slot >= 0)
+        g_temporaries[slot].store(nullptr);
+}
+
+extern "C" void RemoveTemporariesAndRaise(int signal_number) {
+    for (std::atomic<const char*>& slot : g_temporaries) {
+        if (const char* name = slot.load())
+            BRINDLE_UNLINK(name);
+    }
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
 
 // A name beside the target that no other writer picks: hidden, with a random tag.
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
@@ -34,7 +71,9 @@ AtomicOutputFile::AtomicOutputFile(std::filesystem::path target) : target_(std::
         throw ExportError("cannot write '" + target_.string() + "': it is a directory");
     }
     temporary_ = TemporaryNameFor(target_);
-    file_ = std::fopen(temporary_.string().c_str(), "wb");
+    temporary_name_ = temporary_.string();
+    tracking_slot_ = TrackTemporary(temporary_name_.c_str());
+    file_ = std::fopen(temporary_name_.c_str(), "wb");
     if (file_ == nullptr)
         throw ExportError(DescribeFailure("cannot create", target_, errno));
 }
@@ -70,6 +109,8 @@ void AtomicOutputFile::Commit() {
         throw ExportError("cannot write '" + target_.string() + "': " + error.message());
     }
     temporary_.clear();
+    UntrackTemporary(tracking_slot_);
+    tracking_slot_ = -1;
 }
 
 void AtomicOutputFile::Discard() {
@@ -81,6 +122,16 @@ void AtomicOutputFile::Discard() {
         std::filesystem::remove(temporary_, ignored);
         temporary_.clear();
     }
+    UntrackTemporary(tracking_slot_);
+    tracking_slot_ = -1;
+}
+
+void RemoveTemporariesOnInterrupt() {
+    for (int signal_number : {SIGINT, SIGTERM})
+        std::signal(signal_number, RemoveTemporariesAndRaise);
+#ifdef SIGHUP
+    std::signal(SIGHUP, RemoveTemporariesAndRaise);
+#endif
 }
 
 }  // namespace brindle::exporter

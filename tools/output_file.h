@@ -1,6 +1,7 @@
 // Files that appear whole or not at all.
 //
-// Classes in this file: ExportError, AtomicOutputFile.
+// Classes and functions in this file: ExportError, AtomicOutputFile,
+// RemoveTemporariesOnInterrupt, DescribeFailure.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +35,14 @@ private:
     void Discard();
 
     std::filesystem::path target_, temporary_;
+    std::string temporary_name_;  // what an interrupt removes
+    int tracking_slot_ = -1;
     std::FILE* file_ = nullptr;
 };
+
+// Makes SIGINT, SIGTERM (and SIGHUP where it exists) remove every temporary
+// still being written before the process ends as the signal would end it.
+void RemoveTemporariesOnInterrupt();
 
 // A one-line description of a failed operation on `path` with errno's text.
 std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error);

@@ -25,6 +25,7 @@ using exporter::testing_support::WriteFileText;
 
 struct RunResult {
     int status = -1;  // exit status, or -1 if the process did not exit normally
+    int signal = 0;   // the signal that ended it, if one did
     std::vector<uint8_t> out;
     std::string err;
 };
@@ -34,43 +35,61 @@ struct RunSetup {
     rlim_t file_size_limit = RLIM_INFINITY;
 };
 
-// Runs the exporter with `args`, capturing standard output and error in files.
-RunResult RunExporter(const std::vector<std::string>& args, const RunSetup& setup = {}) {
-    TempDir capture;
-    const std::string out_path =
-        setup.stdout_path.empty() ? (capture / "stdout").string() : setup.stdout_path;
-    const std::string err_path = (capture / "stderr").string();
-    std::vector<char*> argv{const_cast<char*>(BRINDLE_EXPORT_PATH)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+// A running exporter whose standard output and error go to capture files.
+class ExporterProcess {
+public:
+    ExporterProcess(const std::vector<std::string>& args, const RunSetup& setup)
+        : out_path_(setup.stdout_path.empty() ? (capture_ / "stdout").string() : setup.stdout_path),
+          err_path_((capture_ / "stderr").string()),
+          read_out_(setup.stdout_path.empty()) {
+        std::vector<char*> argv{const_cast<char*>(BRINDLE_EXPORT_PATH)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+                _exit(127);
+            if (setup.file_size_limit != RLIM_INFINITY) {
+                // Writes beyond the limit then fail with EFBIG instead of a signal.
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{setup.file_size_limit, setup.file_size_limit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            execv(argv[0], argv.data());
             _exit(127);
-        if (setup.file_size_limit != RLIM_INFINITY) {
-            // Writes beyond the limit then fail with EFBIG instead of a signal.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{setup.file_size_limit, setup.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
         }
-        execv(argv[0], argv.data());
-        _exit(127);
     }
-    RunResult result;
-    int wait_status = 0;
-    if (child < 0 || waitpid(child, &wait_status, 0) != child)
+
+    void Signal(int signal_number) { kill(pid_, signal_number); }
+
+    RunResult Finish() {
+        RunResult result;
+        int wait_status = 0;
+        if (pid_ < 0 || waitpid(pid_, &wait_status, 0) != pid_)
+            return result;
+        if (WIFEXITED(wait_status))
+            result.status = WEXITSTATUS(wait_status);
+        if (WIFSIGNALED(wait_status))
+            result.signal = WTERMSIG(wait_status);
+        if (read_out_)
+            result.out = ReadFileBytes(out_path_);
+        const std::vector<uint8_t> err = ReadFileBytes(err_path_);
+        result.err.assign(err.begin(), err.end());
         return result;
-    if (WIFEXITED(wait_status))
-        result.status = WEXITSTATUS(wait_status);
-    if (setup.stdout_path.empty())
-        result.out = ReadFileBytes(out_path);
-    const std::vector<uint8_t> err = ReadFileBytes(err_path);
-    result.err.assign(err.begin(), err.end());
-    return result;
+    }
+
+private:
+    TempDir capture_;
+    std::string out_path_, err_path_;
+    bool read_out_;
+    pid_t pid_ = -1;
+};
+
+RunResult RunExporter(const std::vector<std::string>& args, const RunSetup& setup = {}) {
+    return ExporterProcess(args, setup).Finish();
 }
 
 std::vector<Pixel> Texture(uint64_t index) {
@@ -306,6 +325,44 @@ TEST(ExporterProcess, FailedWriteToStandardOutputIsAnError) {
     RunSetup setup;
     setup.stdout_path = "/dev/full";
     ExpectOneErrorLine(RunExporter({"--count", "2"}, setup));
+}
+
+TEST(ExporterProcess, InterruptRemovesThePartialFile) {
+    struct Case {
+        int signal_number;
+        std::vector<std::string> extra;
+    };
+    const Case cases[] = {{SIGINT, {}}, {SIGTERM, {"--format", "png"}}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto target = c.extra.empty() ? dir / "out.raw" : dir / "pngs";
+        std::vector<std::string> args{"--count", "1000000",  "--jobs",
+                                      "2",       "--output", target.string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ExporterProcess process(args, {});
+        // Wait until the export is under way: a temporary exists.
+        const auto watched = c.extra.empty() ? dir.path() : target;
+        auto writing = [&] {
+            std::error_code ignored;
+            if (!std::filesystem::is_directory(watched, ignored))
+                return false;
+            for (const std::string& name : ListDirectory(watched)) {
+                if (name.ends_with(".part"))
+                    return true;
+            }
+            return false;
+        };
+        for (int tries = 0; tries < 20000 && !writing(); ++tries)
+            usleep(1000);
+        ASSERT_TRUE(writing()) << "the export never started writing";
+        process.Signal(c.signal_number);
+        const RunResult result = process.Finish();
+        EXPECT_EQ(result.signal, c.signal_number);
+        for (const std::string& name : ListDirectory(watched)) {
+            EXPECT_FALSE(name.ends_with(".part")) << name << " left behind";
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.raw"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// Textures per second of the exporter's pipeline (synthesis, encoding and the
+// ordered hand-over) at --jobs 1 and at every core, in one run. The output
+// goes nowhere, so the figures are the exporter's, not the disk's.
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "tools/exporter.h"
+
+namespace brindle::exporter {
+namespace {
+
+// Textures per iteration: enough that thread start-up does not count.
+constexpr uint64_t kBatch = 512;
+
+void ExportBatch(benchmark::State& state, ExportFormat format) {
+    const unsigned jobs = static_cast<unsigned>(state.range(0));
+    uint64_t first = 0;
+    for (auto _ : state) {
+        uint64_t bytes = 0;
+        ExportTextures(first, kBatch, format, jobs,
+                       [&](uint64_t, const std::vector<uint8_t>& item) { bytes += item.size(); });
+        benchmark::DoNotOptimize(bytes);
+        first += kBatch;  // fresh textures each time: all three metrics, both switches
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatch));
+    state.counters["jobs"] = jobs;
+}
+
+void BM_ExportRaw(benchmark::State& state) {
+    ExportBatch(state, ExportFormat::kRaw);
+}
+void BM_ExportPng(benchmark::State& state) {
+    ExportBatch(state, ExportFormat::kPng);
+}
+
+void JobCounts(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1);
+    const unsigned cores = ResolveJobs(0);
+    if (cores > 1)
+        bench->Arg(cores);
+    bench->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ExportRaw)->Apply(JobCounts);
+BENCHMARK(BM_ExportPng)->Apply(JobCounts);
+
+}  // namespace
+}  // namespace brindle::exporter
+
+BENCHMARK_MAIN();
