@@ -21,7 +21,9 @@ constexpr uint32_t StepRandomState(uint32_t state) {
 }
 
 // The draw that a state gives: bits 16 to 30.
-constexpr int RandomOutput(uint32_t state) { return static_cast<int>((state >> 16) & 0x7FFFu); }
+constexpr int RandomOutput(uint32_t state) {
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+}
 
 // The state reached from `state` after `draws` steps, in O(log draws).
 uint32_t AdvanceRandomState(uint32_t state, uint64_t draws);

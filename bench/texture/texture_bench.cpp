@@ -1,0 +1,177 @@
+// Time per texture of the literal algorithm (the oracle) and of production
+// synthesis, over textures 0 to 1,999 of the sequence.
+//
+// Google Benchmark reports the mean over that stretch, per metric and overall;
+// a summary then gives the median per texture and the ratio oracle /
+// production, each path of production synthesis forced in turn.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/texture/texture_oracle.h"
+#include "texture/texture.h"
+#include "texture/texture_internal.h"
+
+namespace brindle {
+namespace {
+
+using texture_internal::SynthesisPath;
+
+constexpr int kTextures = 2000;
+constexpr int kAnyMetric = -1;
+
+const std::vector<TextureParameters>& Sequence() {
+    static const std::vector<TextureParameters> sequence = [] {
+        std::vector<TextureParameters> s;
+        for (int i = 0; i < kTextures; ++i) {
+            s.push_back(TextureParametersAt(i));
+        }
+        return s;
+    }();
+    return sequence;
+}
+
+std::vector<const TextureParameters*> WithMetric(int metric) {
+    std::vector<const TextureParameters*> chosen;
+    for (const TextureParameters& p : Sequence()) {
+        if (metric == kAnyMetric || static_cast<int>(p.metric) == metric) {
+            chosen.push_back(&p);
+        }
+    }
+    return chosen;
+}
+
+const char* MetricName(int metric) {
+    switch (metric) {
+        case 0:
+            return "euclidean";
+        case 1:
+            return "squared";
+        case 2:
+            return "city-block";
+    }
+    return "all";
+}
+
+const char* PathName(SynthesisPath path) {
+    switch (path) {
+        case SynthesisPath::kAuto:
+            return "auto";
+        case SynthesisPath::kScalar:
+            return "scalar";
+        case SynthesisPath::kAvx2:
+            return "avx2";
+    }
+    return "?";
+}
+
+using Synthesizer = void (*)(const TextureParameters&, Pixel*);
+
+// One texture per iteration, cycling through the chosen textures.
+void TimeSynthesis(benchmark::State& state, Synthesizer synthesize, int metric) {
+    const std::vector<const TextureParameters*> chosen = WithMetric(metric);
+    std::vector<Pixel> pixels(kTexelCount);
+    size_t next = 0;
+    for (auto _ : state) {
+        synthesize(*chosen[next], pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+        next = (next + 1) % chosen.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void RegisterBenchmarks() {
+    for (int metric : {kAnyMetric, 0, 1, 2}) {
+        const std::string suffix = std::string("/") + MetricName(metric);
+        benchmark::RegisterBenchmark(("Oracle" + suffix).c_str(), TimeSynthesis,
+                                     &oracle::OracleSynthesize, metric)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Production" + suffix).c_str(), TimeSynthesis,
+                                     &SynthesizeTexture, metric)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+// The best of `repeats` runs of one texture, in microseconds.
+double TimeOneTexture(Synthesizer synthesize, const TextureParameters& p, Pixel* out, int repeats) {
+    double best = 1e300;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        synthesize(p, out);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Median per texture of both, per metric and overall, for each path.
+void PrintMedianSummary() {
+    std::vector<Pixel> pixels(kTexelCount);
+    std::vector<double> oracle_us(kTextures);
+    for (int i = 0; i < kTextures; ++i) {
+        oracle_us[i] = TimeOneTexture(&oracle::OracleSynthesize, Sequence()[i], pixels.data(), 1);
+    }
+    std::printf("\nMedian time per texture over textures 0..%d, one thread\n", kTextures - 1);
+    std::printf("%-8s %-11s %10s %12s %8s\n", "path", "metric", "oracle us", "production us",
+                "ratio");
+    for (SynthesisPath path :
+         {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2}) {
+        if (!texture_internal::SetSynthesisPath(path)) {
+            continue;
+        }
+        std::vector<double> production_us(kTextures);
+        for (int i = 0; i < kTextures; ++i) {
+            production_us[i] = TimeOneTexture(&SynthesizeTexture, Sequence()[i], pixels.data(), 3);
+        }
+        const char* name = path == SynthesisPath::kAuto
+                               ? PathName(texture_internal::ActiveSynthesisPath())
+                               : PathName(path);
+        for (int metric : {kAnyMetric, 0, 1, 2}) {
+            std::vector<double> o, p;
+            for (int i = 0; i < kTextures; ++i) {
+                if (metric == kAnyMetric || static_cast<int>(Sequence()[i].metric) == metric) {
+                    o.push_back(oracle_us[i]);
+                    p.push_back(production_us[i]);
+                }
+            }
+            const double mo = Median(o), mp = Median(p);
+            std::printf("%-8s %-11s %10.1f %12.2f %7.1fx\n",
+                        path == SynthesisPath::kAuto ? (std::string(name) + "*").c_str() : name,
+                        MetricName(metric), mo, mp, mo / mp);
+        }
+    }
+    texture_internal::SetSynthesisPath(SynthesisPath::kAuto);
+    std::printf("(* the path chosen automatically)\n");
+}
+
+}  // namespace
+}  // namespace brindle
+
+int main(int argc, char** argv) {
+    brindle::RegisterBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    brindle::PrintMedianSummary();
+    return 0;
+}

@@ -1,0 +1,187 @@
+// The production synthesiser against the literal algorithm, byte for byte,
+// over the start of the sequence, once with each synthesis path forced.
+//
+// The literal algorithm is slow (and slower still under the sanitizers), so
+// it runs once per texture: each of its textures is kept as a 64-bit digest,
+// and every path's textures are checked against the digests within one test.
+// A mismatch is then pinned down texel by texel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/texture/texture_oracle.h"
+#include "texture/random.h"
+#include "texture/texture.h"
+#include "texture/texture_internal.h"
+
+namespace brindle {
+namespace {
+
+using texture_internal::SynthesisPath;
+
+constexpr int kComparedTextures = 2000;
+
+uint64_t Digest(const std::vector<Pixel>& pixels) {
+    uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a over the Pixels
+    for (Pixel p : pixels) {
+        hash = (hash ^ p) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+// Runs body(first, end) on a share of [0, count) per thread.
+template <typename Body>
+void InParallel(int count, Body body) {
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back(body, count * t / threads, count * (t + 1) / threads);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+struct OracleSequence {
+    std::vector<TextureParameters> params;
+    std::vector<uint64_t> digests;
+};
+
+// The oracle draws textures in sequence from each share's skip-ahead start.
+const OracleSequence& Oracle() {
+    static const OracleSequence sequence = [] {
+        OracleSequence s;
+        s.params.resize(kComparedTextures);
+        s.digests.resize(kComparedTextures);
+        InParallel(kComparedTextures, [&s](int first, int end) {
+            SetRandomState(AdvanceRandomState(0, uint64_t(first) * kDrawsPerTexture));
+            std::vector<Pixel> pixels(kTexelCount);
+            for (int i = first; i < end; ++i) {
+                s.params[i] = oracle::OracleDrawParameters();
+                oracle::OracleSynthesize(s.params[i], pixels.data());
+                s.digests[i] = Digest(pixels);
+            }
+        });
+        return s;
+    }();
+    return sequence;
+}
+
+// Where texture `index` first differs from the oracle's, for the message.
+std::string DescribeMismatch(int index) {
+    const TextureParameters& p = Oracle().params[index];
+    std::vector<Pixel> expected(kTexelCount), actual(kTexelCount);
+    oracle::OracleSynthesize(p, expected.data());
+    SynthesizeTexture(p, actual.data());
+    for (int i = 0; i < kTexelCount; ++i) {
+        if (expected[i] != actual[i]) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "texture %d (metric %d, offset %d, normalize %d): texel column %d row "
+                          "%d is %06X, expected %06X",
+                          index, int(p.metric), p.offset, p.normalize, i % kTextureSize,
+                          i / kTextureSize, actual[i], expected[i]);
+            return text;
+        }
+    }
+    return "texture " + std::to_string(index) + " differs only between runs";
+}
+
+const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2};
+
+const char* PathName(SynthesisPath path) {
+    switch (path) {
+        case SynthesisPath::kAuto:
+            return "auto";
+        case SynthesisPath::kScalar:
+            return "scalar";
+        case SynthesisPath::kAvx2:
+            return "avx2";
+    }
+    return "unknown";
+}
+
+// Each test forces every path that the processor has, then restores the
+// automatic choice. One test covers all paths so that the oracle runs once.
+class OracleEquality : public ::testing::Test {
+protected:
+    void TearDown() override { texture_internal::SetSynthesisPath(SynthesisPath::kAuto); }
+
+    static std::vector<SynthesisPath> SupportedPaths() {
+        std::vector<SynthesisPath> paths;
+        for (SynthesisPath path : kPaths) {
+            if (texture_internal::SynthesisPathSupported(path)) {
+                paths.push_back(path);
+            } else {
+                std::printf("path %s: not supported here, not tested\n", PathName(path));
+            }
+        }
+        return paths;
+    }
+};
+
+// Which of the first textures differ from the oracle's under the current path.
+std::vector<int> Mismatches(const OracleSequence& oracle) {
+    std::vector<int> mismatches(kComparedTextures, 0);
+    // Threads share the work, which also runs SynthesizeTexture side by side.
+    InParallel(kComparedTextures, [&](int first, int end) {
+        std::vector<Pixel> pixels(kTexelCount);
+        for (int i = first; i < end; ++i) {
+            const TextureParameters p = TextureParametersAt(i);
+            if (!oracle::SameParameters(p, oracle.params[i])) {
+                mismatches[i] = 1;
+                continue;
+            }
+            SynthesizeTexture(p, pixels.data());
+            mismatches[i] = Digest(pixels) != oracle.digests[i];
+        }
+    });
+    return mismatches;
+}
+
+TEST_F(OracleEquality, FirstTexturesMatchByteForByteOnEveryPath) {
+    const OracleSequence& oracle = Oracle();
+    for (SynthesisPath path : SupportedPaths()) {
+        SCOPED_TRACE(PathName(path));
+        ASSERT_TRUE(texture_internal::SetSynthesisPath(path));
+        const std::vector<int> mismatches = Mismatches(oracle);
+        const auto first = std::find(mismatches.begin(), mismatches.end(), 1);
+        if (first != mismatches.end()) {
+            ADD_FAILURE() << std::count(mismatches.begin(), mismatches.end(), 1)
+                          << " textures differ; the first is "
+                          << DescribeMismatch(int(first - mismatches.begin()));
+        }
+    }
+}
+
+TEST_F(OracleEquality, ProcessWideGeneratorFollowsTheSequence) {
+    // The oracle's own sequence of the first textures, drawn from seed 0.
+    constexpr int kTextures = 12;
+    SeedRandom(0);
+    std::vector<std::vector<Pixel>> expected(kTextures, std::vector<Pixel>(kTexelCount));
+    for (std::vector<Pixel>& texture : expected) {
+        oracle::OracleGenerateTexture(texture.data());
+    }
+    for (SynthesisPath path : SupportedPaths()) {
+        SCOPED_TRACE(PathName(path));
+        ASSERT_TRUE(texture_internal::SetSynthesisPath(path));
+        SeedRandom(0);
+        const Pixel* buffer = SynthesizeNextTexture();
+        ASSERT_TRUE(std::equal(expected[0].begin(), expected[0].end(), buffer));
+        for (int index = 1; index < kTextures; ++index) {
+            const uint32_t state = GetRandomState();
+            EXPECT_EQ(SynthesizeNextTexture(), buffer) << "the pixel buffer is made once";
+            EXPECT_EQ(GetRandomState(), AdvanceRandomState(state, kDrawsPerTexture));
+            ASSERT_TRUE(std::equal(expected[index].begin(), expected[index].end(), buffer))
+                << "texture " << index;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brindle

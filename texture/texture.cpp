@@ -1,0 +1,115 @@
+// Parameter draws, the value conversions and the process-wide generator.
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+#include "texture/random.h"
+#include "texture/texture_internal.h"
+
+namespace brindle {
+namespace texture_internal {
+
+float ColourComponent(int draw) {
+    // k = 2^-15 + 2^-30 has 16 significant bits and draw at most 15, so
+    // 2 * draw * k and the subtraction are exact in double; one rounding.
+    constexpr float kInverseRandomMax = 0x1.0002p-15f;
+    return static_cast<float>(2.0 * draw * static_cast<double>(kInverseRandomMax) - 1.0);
+}
+
+void Normalize(Vec3& v) {
+    const double x = v.x, y = v.y, z = v.z;
+    const double reciprocal = 1.0 / std::sqrt(x * x + y * y + z * z);
+    v.x = static_cast<float>(x * reciprocal);
+    v.y = static_cast<float>(y * reciprocal);
+    v.z = static_cast<float>(z * reciprocal);
+}
+
+uint8_t ComponentByte(float component) {
+    // Written so that NaN fails both tests and passes unchanged.
+    if (component < 0.0f) {
+        component = 0.0f;
+    } else if (component > 1.0f) {
+        component = 1.0f;
+    }
+    // Adding 1.5 * 2^23 leaves the rounded integer in the low mantissa bits.
+    const float shifted = static_cast<float>(static_cast<double>(component) * 255.0 + 12582912.0);
+    return static_cast<uint8_t>(std::bit_cast<uint32_t>(shifted) & 0xFFu);
+}
+
+Pixel PackPixel(const Vec3& v) {
+    return static_cast<Pixel>(ComponentByte(v.x)) << 16 |
+           static_cast<Pixel>(ComponentByte(v.y)) << 8 | ComponentByte(v.z);
+}
+
+TextureSwitches DrawParametersInto(FeaturePoint* points, Vec3* colours) {
+    TextureSwitches switches;
+    switches.offset = DrawRandom() % 2 == 0;
+    switches.normalize = DrawRandom() % 2 == 0;
+    switches.metric = static_cast<Metric>(DrawRandom() % 3);
+    // Of each pair the first draw is the row; of each triple the first is z.
+    for (int i = 0; i < kFeaturePointCount; ++i) {
+        points[i].y = DrawRandom() & 127;
+        points[i].x = DrawRandom() & 127;
+    }
+    for (int i = 0; i < kFeaturePointCount; ++i) {
+        colours[i].z = ColourComponent(DrawRandom());
+        colours[i].y = ColourComponent(DrawRandom());
+        colours[i].x = ColourComponent(DrawRandom());
+    }
+    return switches;
+}
+
+}  // namespace texture_internal
+
+using texture_internal::TextureSwitches;
+
+TextureParameters DrawTextureParameters() {
+    TextureParameters params;
+    const TextureSwitches switches =
+        texture_internal::DrawParametersInto(params.points, params.colours);
+    params.offset = switches.offset;
+    params.normalize = switches.normalize;
+    params.metric = switches.metric;
+    return params;
+}
+
+TextureParameters TextureParametersAt(uint64_t index) {
+    const uint32_t saved = GetRandomState();
+    // The 64-bit product wraps long after the 32-bit state has, which only
+    // repeats the sequence as the state itself does.
+    SetRandomState(AdvanceRandomState(0, index * kDrawsPerTexture));
+    TextureParameters params = DrawTextureParameters();
+    SetRandomState(saved);
+    return params;
+}
+
+void SynthesizeTexture(const TextureParameters& params, Pixel* out) {
+    // Each thread keeps its own accumulators, made on its first call.
+    thread_local std::unique_ptr<texture_internal::Accumulators> scratch;
+    if (!scratch) {
+        scratch = std::make_unique<texture_internal::Accumulators>();
+    }
+    const TextureSwitches switches{params.offset, params.normalize, params.metric};
+    texture_internal::SynthesizeWith(switches, params.points, params.colours, *scratch, out);
+}
+
+const Pixel* SynthesizeNextTexture() {
+    // Created in this order on the first call and destroyed in the reverse
+    // order at exit. A buffer whose creation throws stays uncreated and is
+    // tried again on the next call; no draw is made before all four exist.
+    static const std::unique_ptr<Pixel[]> pixels = std::make_unique<Pixel[]>(kTexelCount);
+    static const std::unique_ptr<texture_internal::Accumulators> accumulators =
+        std::make_unique<texture_internal::Accumulators>();
+    static const std::unique_ptr<FeaturePoint[]> points =
+        std::make_unique<FeaturePoint[]>(kFeaturePointCount);
+    static const std::unique_ptr<Vec3[]> colours = std::make_unique<Vec3[]>(kFeaturePointCount);
+
+    const TextureSwitches switches =
+        texture_internal::DrawParametersInto(points.get(), colours.get());
+    texture_internal::SynthesizeWith(switches, points.get(), colours.get(), *accumulators,
+                                     pixels.get());
+    return pixels.get();
+}
+
+}  // namespace brindle

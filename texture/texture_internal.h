@@ -1,0 +1,62 @@
+// Internals of the texture synthesiser, shared by its source files and
+// reachable by tests.
+//
+// Functions in this file: ColourComponent (the draw-to-weight map),
+// DrawParametersInto, Normalize, ComponentByte, PackPixel, SynthesizeWith; the accumulator
+// planes (Accumulators); the choice of synthesis path (SynthesisPath,
+// SetSynthesisPath, ActiveSynthesisPath, SynthesisPathSupported).
+#pragma once
+
+#include <cstdint>
+
+#include "texture/texture.h"
+
+namespace brindle::texture_internal {
+
+// The weight that a draw r in 0..32767 gives: 2 * r * k - 1 with k the single
+// nearest to 1/32767, evaluated exactly and rounded once.
+float ColourComponent(int draw);
+
+// Scales `v` to unit length in double precision. A zero vector becomes NaN.
+void Normalize(Vec3& v);
+
+// A scaled component clamped to 0..1 and brought to 0..255, ties to even.
+// NaN gives 0.
+uint8_t ComponentByte(float component);
+
+// red << 16 | green << 8 | blue from x, y, z (each through ComponentByte).
+Pixel PackPixel(const Vec3& v);
+
+// The texels' accumulated values, one plane per component, indexed like the
+// pixel buffer.
+struct Accumulators {
+    float x[kTexelCount];
+    float y[kTexelCount];
+    float z[kTexelCount];
+};
+
+// One texture's switches and metric; its points and colours lie in tables.
+struct TextureSwitches {
+    bool offset;
+    bool normalize;
+    Metric metric;
+};
+
+// Makes the 163 draws of one texture into the given tables of 32 entries.
+TextureSwitches DrawParametersInto(FeaturePoint* points, Vec3* colours);
+
+// Synthesises into `out` with `scratch` as the accumulator storage.
+void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
+                    const Vec3* colours, Accumulators& scratch, Pixel* out);
+
+// The ways of finding each texel's four nearest points. kAuto takes the
+// fastest that the processor supports; tests force each in turn.
+enum class SynthesisPath : int { kAuto, kScalar, kAvx2 };
+
+bool SynthesisPathSupported(SynthesisPath path);
+// Returns false (and changes nothing) for a path this processor lacks.
+bool SetSynthesisPath(SynthesisPath path);
+// The path that runs now (never kAuto).
+SynthesisPath ActiveSynthesisPath();
+
+}  // namespace brindle::texture_internal
