@@ -17,11 +17,14 @@ constexpr WORD kArrowCursor = 32512;  // IDC_ARROW
 
 LRESULT CALLBACK _KpWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     // The link changes before the dispatch: WM_CREATE already reaches the
-    // object, WM_DESTROY and everything after it never do.
+    // object, WM_DESTROY and everything after it never do. WM_NCDESTROY
+    // cuts it too: a window whose creation fails is destroyed without a
+    // WM_DESTROY on some systems (Wine), and its last message must not reach
+    // an object whose Create is about to report the failure.
     if (msg == WM_CREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         SetWindowLongPtrA(hwnd, kUserDataIndex, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    } else if (msg == WM_DESTROY) {
+    } else if (msg == WM_DESTROY || msg == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, kUserDataIndex, 0);
     }
     auto* object = reinterpret_cast<_KpCustomWindow*>(GetWindowLongPtrA(hwnd, kUserDataIndex));
