@@ -352,9 +352,13 @@ TEST(ExporterProcess, InterruptRemovesThePartialFile) {
             }
             return false;
         };
-        for (int tries = 0; tries < 20000 && !writing(); ++tries)
-            usleep(1000);
-        ASSERT_TRUE(writing()) << "the export never started writing";
+        bool started = false;
+        for (int tries = 0; tries < 20000 && !started; ++tries) {
+            started = writing();  // a png temporary lasts only moments: keep what was seen
+            if (!started)
+                usleep(1000);
+        }
+        ASSERT_TRUE(started) << "the export never started writing";
         process.Signal(c.signal_number);
         const RunResult result = process.Finish();
         EXPECT_EQ(result.signal, c.signal_number);
