@@ -75,8 +75,8 @@ def window_name(wid):
     return run(["xdotool", "getwindowname", str(wid)]).decode(errors="replace").strip()
 
 
-def geometry(wid):
-    """The window's client area as (x, y, width, height) in root coordinates."""
+def window_rect(wid):
+    """The X window's rectangle as (x, y, width, height) in root coordinates."""
     fields = {}
     for line in run(["xwininfo", "-id", str(wid)]).decode().splitlines():
         key, _, value = line.strip().partition(":")
@@ -86,6 +86,22 @@ def geometry(wid):
                 int(fields["Width"]), int(fields["Height"]))
     except (KeyError, ValueError):
         raise Failure("cannot read the geometry of window %d" % wid)
+
+
+def client_rect(wid):
+    """The client area in root coordinates, or None while it is not 640 x 640.
+    The X window is the client area itself (SDL, or a window manager drawing
+    the frame), or the whole window with a frame the program's system draws
+    (Wine without a window manager): equal borders left, right and below, the
+    caption above."""
+    x, y, w, h = window_rect(wid)
+    if (w, h) == (CLIENT, CLIENT):
+        return (x, y, w, h)
+    border, odd = divmod(w - CLIENT, 2)
+    top = h - CLIENT - border
+    if w < CLIENT or odd or top < border:
+        return None
+    return (x + border, y + top, CLIENT, CLIENT)
 
 
 def screen_size():
@@ -227,8 +243,9 @@ def save_png(picture, path):
 
 
 def close_with_alt_f4(proc, wid):
-    run(["xdotool", "key", "--window", str(wid), "alt+F4"])
     start = time.monotonic()
+    # The release events can find the window already gone; that is no error.
+    run(["xdotool", "key", "--window", str(wid), "alt+F4"], check=False)
     try:
         code = proc.wait(timeout=10)
     except subprocess.TimeoutExpired:
@@ -241,12 +258,30 @@ def close_with_alt_f4(proc, wid):
     print("ended with code 0, %.3f s after Alt+F4" % elapsed)
 
 
+def wine_environment(args):
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    if args.wineprefix:
+        env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
+    return env
+
+
+def unmanage_under_wine(args):
+    """Wine hands its windows to the window manager by default and, when one
+    is destroyed, waits up to two seconds for the manager to withdraw it.
+    Xvfb runs none, so for this program only Wine is told to manage (and
+    frame) the windows itself."""
+    key = "HKCU\\Software\\Wine\\AppDefaults\\%s\\X11 Driver" % os.path.basename(args.program)
+    subprocess.run([args.wine, "reg", "add", key, "/v", "Managed", "/d", "N", "/f"],
+                   env=wine_environment(args), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=120, check=True)
+
+
 def start_program(args):
     env = dict(os.environ)
     if args.wine:
-        env.setdefault("WINEDEBUG", "-all")
-        if args.wineprefix:
-            env["WINEPREFIX"] = args.wineprefix
+        unmanage_under_wine(args)
+        env = wine_environment(args)
         cmd = [args.wine, args.program]
     else:
         env["BRINDLE_DISPLAY"] = "sdl2"
@@ -262,9 +297,7 @@ def check(args, workdir):
         if name != "Brindle":
             raise Failure("the window is titled %r" % name)
         # Created at 100 x 100, the window is sized and centred right after.
-        rect = wait_until("a 640 x 640 client area",
-                          lambda: (lambda g: g if g[2:] == (CLIENT, CLIENT) else None)(
-                              geometry(wid)), 10, proc)
+        rect = wait_until("a 640 x 640 client area", lambda: client_rect(wid), 10, proc)
         sw, sh = screen_size()
         dx = rect[0] + CLIENT // 2 - sw // 2
         dy = rect[1] + CLIENT // 2 - sh // 2
