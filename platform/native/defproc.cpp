@@ -1,0 +1,192 @@
+// The default window procedure: Windows' default results and actions for
+// the messages a window does not handle itself.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/native/state.h"
+
+namespace brindle::platform::native {
+namespace {
+
+constexpr UINT kNoClientSize = 0x0800;
+constexpr UINT kNoClientMove = 0x1000;
+constexpr LPARAM kAltDown = LPARAM{1} << 29;
+
+LRESULT OnNcCreate(HWND hwnd, LPARAM lparam) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = PeekWindowLocked(hwnd);
+    if (window != nullptr && create != nullptr && create->lpszName != nullptr &&
+        !IS_INTRESOURCE(create->lpszName))
+        window->text = create->lpszName;
+    return TRUE;
+}
+
+LRESULT OnNcCalcSize(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = PeekWindowLocked(hwnd);
+    if (window == nullptr || lparam == 0)
+        return 0;
+    RECT* rect = wparam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]
+                        : reinterpret_cast<RECT*>(lparam);
+    *rect = ClientFromWindowRect(window->style, window->ex_style, *rect);
+    return 0;
+}
+
+// Top-level and thick-frame windows keep within their tracking sizes, which
+// the window may change through WM_GETMINMAXINFO.
+LRESULT OnWindowPosChanging(HWND hwnd, LPARAM lparam) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+    if (pos == nullptr || (pos->flags & SWP_NOSIZE) != 0)
+        return 0;
+    MINMAXINFO info = {};
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        Window* window = PeekWindowLocked(hwnd);
+        if (window == nullptr)
+            return 0;
+        const bool tracked =
+            (window->style & (WS_POPUP | WS_CHILD)) == 0 || (window->style & WS_THICKFRAME) != 0;
+        if (!tracked)
+            return 0;
+        info = DefaultMinMaxLocked(*window);
+    }
+    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    pos->cx = std::min<int>(pos->cx, info.ptMaxTrackSize.x);
+    pos->cy = std::min<int>(pos->cy, info.ptMaxTrackSize.y);
+    pos->cx = std::max<int>(pos->cx, info.ptMinTrackSize.x);
+    pos->cy = std::max<int>(pos->cy, info.ptMinTrackSize.y);
+    return 0;
+}
+
+LRESULT OnWindowPosChanged(HWND hwnd, LPARAM lparam) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);
+    if (pos == nullptr)
+        return 0;
+    RECT client = {};
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        Window* window = PeekWindowLocked(hwnd);
+        if (window == nullptr)
+            return 0;
+        client = window->client_rect;
+    }
+    if ((pos->flags & kNoClientMove) == 0)
+        SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+    if ((pos->flags & kNoClientSize) == 0)
+        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
+                     MAKELPARAM(client.right - client.left, client.bottom - client.top));
+    return 0;
+}
+
+LRESULT OnSetText(HWND hwnd, LPARAM lparam) {
+    const auto* text = reinterpret_cast<const char*>(lparam);
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = PeekWindowLocked(hwnd);
+    if (window == nullptr)
+        return FALSE;
+    window->text = text != nullptr ? text : "";
+    SyncDisplayLocked(*window);
+    return TRUE;
+}
+
+LRESULT OnGetText(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    auto* buffer = reinterpret_cast<char*>(lparam);
+    if (buffer == nullptr || wparam == 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = PeekWindowLocked(hwnd);
+    if (window == nullptr)
+        return 0;
+    const size_t count = std::min(window->text.size(), static_cast<size_t>(wparam - 1));
+    std::memcpy(buffer, window->text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<LRESULT>(count);
+}
+
+LRESULT OnGetTextLength(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = PeekWindowLocked(hwnd);
+    return window == nullptr ? 0 : static_cast<LRESULT>(window->text.size());
+}
+
+LRESULT OnPaint(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    if (Window* window = PeekWindowLocked(hwnd))
+        window->needs_paint = false;
+    return 0;
+}
+
+bool ClassForbidsClose(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = PeekWindowLocked(hwnd);
+    return window == nullptr || window->window_class == nullptr ||
+           (window->window_class->style & CS_NOCLOSE) != 0;
+}
+
+// Alt+F4 asks the top-level window to close, through the same system
+// command the caption's close button gives.
+LRESULT OnSysKeyDown(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    if (wparam != VK_F4 || (lparam & kAltDown) == 0)
+        return 0;
+    HWND top = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        top = TopLevelOf(hwnd);
+    }
+    if (!ClassForbidsClose(top))
+        PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
+LRESULT OnSysCommand(HWND hwnd, WPARAM wparam) {
+    if ((wparam & 0xFFF0) == SC_CLOSE)
+        SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    // Moving, sizing and the window menu need a user at the screen; there
+    // is nothing to do for them here.
+    return 0;
+}
+
+}  // namespace
+}  // namespace brindle::platform::native
+
+using namespace brindle::platform::native;
+
+extern "C" LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    switch (Msg) {
+        case WM_NCCREATE:
+            return OnNcCreate(hWnd, lParam);
+        case WM_NCCALCSIZE:
+            return OnNcCalcSize(hWnd, wParam, lParam);
+        case WM_WINDOWPOSCHANGING:
+            return OnWindowPosChanging(hWnd, lParam);
+        case WM_WINDOWPOSCHANGED:
+            return OnWindowPosChanged(hWnd, lParam);
+        case WM_SETTEXT:
+            return OnSetText(hWnd, lParam);
+        case WM_GETTEXT:
+            return OnGetText(hWnd, wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return OnGetTextLength(hWnd);
+        case WM_PAINT:
+            return OnPaint(hWnd);
+        case WM_CLOSE:
+            DestroyWindow(hWnd);
+            return 0;
+        case WM_SYSCOMMAND:
+            return OnSysCommand(hWnd, wParam);
+        case WM_SYSKEYDOWN:
+            return OnSysKeyDown(hWnd, wParam, lParam);
+        case WM_ERASEBKGND:
+            return 1;  // the background counts as erased
+        case WM_NCACTIVATE:
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        case WM_MOUSEACTIVATE:
+            return 1;  // MA_ACTIVATE
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,445 @@
+// Device contexts and bitmaps: the screen DC, window DCs (drawing lands in
+// the window's client pixels), memory DCs, 32-bit compatible bitmaps and
+// BitBlt.
+//
+// Pixels are 32-bit 0x00RRGGBB, top row first. Drawing into the screen DC
+// is accepted and dropped (the core keeps no screen image); reading from it
+// gives black.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/native/state.h"
+
+namespace brindle::platform::native {
+namespace {
+
+// Windows' default quota of GDI objects per process.
+constexpr int kGdiQuota = 10000;
+// Larger bitmaps are refused rather than risk an overflowing allocation.
+constexpr int kMaxBitmapSide = 32768;
+constexpr int64_t kMaxBitmapPixels = int64_t{1} << 27;
+
+// A surface that BitBlt reads or writes.
+struct Surface {
+    uint32_t* pixels = nullptr;  // null: the screen
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    Window* window = nullptr;  // set for a window DC
+};
+
+Surface SurfaceOfLocked(const Dc& dc) {
+    Surface surface;
+    State& state = GetState();
+    switch (dc.type) {
+        case Dc::Type::kScreen:
+            surface.width = MetricLocked(SM_CXSCREEN);
+            surface.height = MetricLocked(SM_CYSCREEN);
+            break;
+        case Dc::Type::kWindow:
+            if (Window* window = PeekWindowLocked(dc.window)) {
+                surface = {window->pixels.data(), window->pixel_width, window->pixel_height,
+                           window->pixel_width, window};
+            }
+            break;
+        case Dc::Type::kMemory:
+            if (auto* bitmap = static_cast<Bitmap*>(state.handles.Find(dc.bitmap, Kind::kBitmap))) {
+                surface = {bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width,
+                           nullptr};
+            }
+            break;
+    }
+    return surface;
+}
+
+int GdiObjectsLocked() {
+    State& state = GetState();
+    return state.handles.Count(Kind::kDc) + state.handles.Count(Kind::kBitmap);
+}
+
+uintptr_t AddGdiLocked(Kind kind, std::unique_ptr<Object> object) {
+    if (GdiObjectsLocked() >= kGdiQuota) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    const uintptr_t handle = GetState().handles.Add(kind, std::move(object));
+    if (handle == 0)
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+    return handle;
+}
+
+// A raster operation on one pixel: source s, destination d.
+uint32_t Apply(DWORD rop, uint32_t s, uint32_t d) {
+    constexpr uint32_t kMask = 0x00FFFFFF;
+    switch (rop) {
+        case SRCCOPY:
+            return s;
+        case SRCPAINT:
+            return s | d;
+        case SRCAND:
+            return s & d;
+        case SRCINVERT:
+            return (s ^ d) & kMask;
+        case SRCERASE:
+            return s & ~d & kMask;
+        case NOTSRCCOPY:
+            return ~s & kMask;
+        case NOTSRCERASE:
+            return ~(s | d) & kMask;
+        case DSTINVERT:
+            return ~d & kMask;
+        case BLACKNESS:
+            return 0;
+        default:  // WHITENESS
+            return kMask;
+    }
+}
+
+bool KnownRop(DWORD rop) {
+    switch (rop) {
+        case SRCCOPY:
+        case SRCPAINT:
+        case SRCAND:
+        case SRCINVERT:
+        case SRCERASE:
+        case NOTSRCCOPY:
+        case NOTSRCERASE:
+        case DSTINVERT:
+        case BLACKNESS:
+        case WHITENESS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool NeedsSource(DWORD rop) {
+    return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
+}
+
+// Clips the copy of a cx x cy block from (sx, sy) to (dx, dy) to both
+// surfaces. False when nothing is left.
+bool Clip(const Surface& dst, const Surface* src, int* dx, int* dy, int* sx, int* sy, int* cx,
+          int* cy) {
+    auto clip_axis = [](int* d, int* s, int* extent, int dst_size, int src_size, bool has_src) {
+        if (*d < 0) {
+            *s -= *d;
+            *extent += *d;
+            *d = 0;
+        }
+        if (has_src && *s < 0) {
+            *d -= *s;
+            *extent += *s;
+            *s = 0;
+        }
+        *extent = std::min(*extent, dst_size - *d);
+        if (has_src)
+            *extent = std::min(*extent, src_size - *s);
+        return *extent > 0;
+    };
+    const bool has_src = src != nullptr;
+    return clip_axis(dx, sx, cx, dst.width, has_src ? src->width : 0, has_src) &&
+           clip_axis(dy, sy, cy, dst.height, has_src ? src->height : 0, has_src);
+}
+
+void Copy(DWORD rop, Surface& dst, const Surface* src, int dx, int dy, int sx, int sy, int cx,
+          int cy) {
+    const bool overlap_down = src != nullptr && src->pixels == dst.pixels && sy < dy;
+    for (int row = 0; row < cy; ++row) {
+        const int r = overlap_down ? cy - 1 - row : row;
+        uint32_t* out = dst.pixels + static_cast<size_t>(dy + r) * dst.stride + dx;
+        const uint32_t* in = nullptr;
+        if (src != nullptr && src->pixels != nullptr)
+            in = src->pixels + static_cast<size_t>(sy + r) * src->stride + sx;
+        if (rop == SRCCOPY && in != nullptr) {
+            std::memmove(out, in, static_cast<size_t>(cx) * sizeof(uint32_t));
+            continue;
+        }
+        if (in != nullptr && in < out && in + cx > out) {
+            for (int i = cx; i-- > 0;)
+                out[i] = Apply(rop, in[i], out[i]);
+        } else {
+            for (int i = 0; i < cx; ++i)
+                out[i] = Apply(rop, in != nullptr ? in[i] : 0, out[i]);
+        }
+    }
+}
+
+}  // namespace
+
+void ResizePixelsLocked(Window& window) {
+    const int width = window.client_rect.right - window.client_rect.left;
+    const int height = window.client_rect.bottom - window.client_rect.top;
+    if (width == window.pixel_width && height == window.pixel_height)
+        return;
+    // The backend may hold the old pixels; it lets go of them when told of
+    // the new size, before they are freed.
+    if (window.on_display) {
+        const POINT origin = ClientOriginOnScreenLocked(window);
+        if (DisplayLocked().update_window != nullptr)
+            DisplayLocked().update_window(HandleValue(window.handle), window.text.c_str(), origin.x,
+                                          origin.y, width, height);
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+    const int keep_width = std::min(width, window.pixel_width);
+    const int keep_height = std::min(height, window.pixel_height);
+    for (int row = 0; row < keep_height; ++row)
+        std::memcpy(&pixels[static_cast<size_t>(row) * width],
+                    &window.pixels[static_cast<size_t>(row) * window.pixel_width],
+                    static_cast<size_t>(keep_width) * sizeof(uint32_t));
+    window.pixels.swap(pixels);
+    window.pixel_width = width;
+    window.pixel_height = height;
+    window.dirty = true;
+}
+
+}  // namespace brindle::platform::native
+
+using namespace brindle::platform::native;
+
+extern "C" {
+
+HDC WINAPI GetDC(HWND hWnd) {
+    if (TakeFault(Call::kGetDC))
+        return nullptr;
+    uintptr_t handle = 0;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
+            return nullptr;
+        auto dc = std::make_unique<Dc>();
+        dc->type = hWnd == nullptr ? Dc::Type::kScreen : Dc::Type::kWindow;
+        dc->window = hWnd;
+        handle = AddGdiLocked(Kind::kDc, std::move(dc));
+    }
+    if (handle != 0)
+        Notify(Call::kGetDC);
+    return AsHandle<HDC>(handle);
+}
+
+int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Dc* dc = FindDcLocked(hDC);
+    // Only a DC from GetDC for this same window is released here.
+    if (dc == nullptr || dc->type == Dc::Type::kMemory || dc->window != hWnd)
+        return 0;
+    GetState().handles.Remove(HandleValue(hDC));
+    return 1;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC hdc) {
+    if (TakeFault(Call::kCreateCompatibleDC))
+        return nullptr;
+    uintptr_t handle = 0;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        if (hdc != nullptr && FindDcLocked(hdc) == nullptr)
+            return nullptr;
+        // A new memory DC holds the stock 1x1 bitmap.
+        auto dc = std::make_unique<Dc>();
+        dc->type = Dc::Type::kMemory;
+        dc->bitmap = GetState().stock_bitmap;
+        handle = AddGdiLocked(Kind::kDc, std::move(dc));
+    }
+    if (handle != 0)
+        Notify(Call::kCreateCompatibleDC);
+    return AsHandle<HDC>(handle);
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
+    if (TakeFault(Call::kCreateCompatibleBitmap))
+        return nullptr;
+    uintptr_t handle = 0;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        if (FindDcLocked(hdc) == nullptr)
+            return nullptr;
+        if (cx < 0 || cy < 0 || cx > kMaxBitmapSide || cy > kMaxBitmapSide ||
+            int64_t{cx} * cy > kMaxBitmapPixels) {
+            SetError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        // Windows answers an empty size with the stock 1x1 bitmap.
+        if (cx == 0 || cy == 0)
+            return AsHandle<HBITMAP>(GetState().stock_bitmap);
+        auto bitmap = std::make_unique<Bitmap>();
+        bitmap->width = cx;
+        bitmap->height = cy;
+        bitmap->pixels.assign(static_cast<size_t>(cx) * cy, 0);
+        handle = AddGdiLocked(Kind::kBitmap, std::move(bitmap));
+    }
+    if (handle != 0)
+        Notify(Call::kCreateCompatibleBitmap);
+    return AsHandle<HBITMAP>(handle);
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+    if (TakeFault(Call::kSelectObject))
+        return nullptr;
+    HGDIOBJ previous = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        Dc* dc = FindDcLocked(hdc);
+        if (dc == nullptr)
+            return nullptr;
+        Bitmap* bitmap = FindBitmapLocked(HandleValue(h));
+        if (bitmap == nullptr)
+            return nullptr;  // bitmaps are the only objects there are
+        // Bitmaps go only into memory DCs, and into one DC at a time.
+        if (dc->type != Dc::Type::kMemory) {
+            SetError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        const uintptr_t handle = HandleValue(h);
+        if (!bitmap->stock && bitmap->selected_in != 0 && bitmap->selected_in != HandleValue(hdc)) {
+            SetError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        previous = AsHandle<HGDIOBJ>(dc->bitmap);
+        if (Bitmap* old = FindBitmapLocked(dc->bitmap); old != nullptr && !old->stock)
+            old->selected_in = 0;
+        dc->bitmap = handle;
+        if (!bitmap->stock)
+            bitmap->selected_in = HandleValue(hdc);
+    }
+    Notify(Call::kSelectObject);
+    return previous;
+}
+
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+    if (TakeFault(Call::kBitBlt))
+        return FALSE;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        Dc* dst_dc = FindDcLocked(hdc);
+        if (dst_dc == nullptr)
+            return FALSE;
+        if (!KnownRop(rop)) {
+            SetError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (cx < 0 || cy < 0) {
+            SetError(ERROR_NOT_SUPPORTED);  // mirroring is not implemented
+            return FALSE;
+        }
+        Surface src_surface;
+        const Surface* src = nullptr;
+        if (NeedsSource(rop)) {
+            Dc* src_dc = FindDcLocked(hdcSrc);
+            if (src_dc == nullptr)
+                return FALSE;
+            src_surface = SurfaceOfLocked(*src_dc);
+            src = &src_surface;
+        }
+        Surface dst = SurfaceOfLocked(*dst_dc);
+        if (dst.pixels != nullptr && Clip(dst, src, &x, &y, &x1, &y1, &cx, &cy)) {
+            Copy(rop, dst, src, x, y, x1, y1, cx, cy);
+            if (dst.window != nullptr) {
+                dst.window->dirty = true;
+                PresentIfDueLocked(*dst.window);
+            }
+        }
+    }
+    Notify(Call::kBitBlt);
+    return TRUE;
+}
+
+LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits) {
+    if (TakeFault(Call::kSetBitmapBits))
+        return 0;
+    size_t copied = 0;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        Bitmap* bitmap = FindBitmapLocked(HandleValue(hbm));
+        if (bitmap == nullptr)
+            return 0;
+        if (pvBits == nullptr || bitmap->stock) {
+            SetError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        copied = std::min<size_t>(cb, bitmap->pixels.size() * sizeof(uint32_t));
+        std::memcpy(bitmap->pixels.data(), pvBits, copied);
+    }
+    Notify(Call::kSetBitmapBits);
+    return static_cast<LONG>(copied);
+}
+
+LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Bitmap* bitmap = FindBitmapLocked(HandleValue(hbit));
+    if (bitmap == nullptr)
+        return 0;
+    if (lpvBits == nullptr || cb < 0 || bitmap->stock) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const size_t copied =
+        std::min<size_t>(static_cast<size_t>(cb), bitmap->pixels.size() * sizeof(uint32_t));
+    std::memcpy(lpvBits, bitmap->pixels.data(), copied);
+    return static_cast<LONG>(copied);
+}
+
+int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
+    if (TakeFault(Call::kGetObjectA))
+        return 0;
+    BITMAP info = {};
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        Bitmap* bitmap = FindBitmapLocked(HandleValue(h));
+        if (bitmap == nullptr)
+            return 0;
+        info.bmType = 0;
+        info.bmWidth = bitmap->width;
+        info.bmHeight = bitmap->height;
+        // Rows are padded to whole 16-bit words.
+        info.bmWidthBytes = (bitmap->width * bitmap->bits_per_pixel + 15) / 16 * 2;
+        info.bmPlanes = 1;
+        info.bmBitsPixel = static_cast<WORD>(bitmap->bits_per_pixel);
+        info.bmBits = nullptr;
+    }
+    if (pv == nullptr)
+        return static_cast<int>(sizeof(BITMAP));
+    if (c < static_cast<int>(sizeof(BITMAP))) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::memcpy(pv, &info, sizeof info);
+    Notify(Call::kGetObjectA);
+    return static_cast<int>(sizeof(BITMAP));
+}
+
+BOOL WINAPI DeleteDC(HDC hdc) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    State& state = GetState();
+    Dc* dc = FindDcLocked(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    // The DC's bitmap is free to go into another DC, or to be deleted.
+    if (Bitmap* bitmap = static_cast<Bitmap*>(state.handles.Find(dc->bitmap, Kind::kBitmap)))
+        if (!bitmap->stock)
+            bitmap->selected_in = 0;
+    state.handles.Remove(HandleValue(hdc));
+    return TRUE;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ ho) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    State& state = GetState();
+    Bitmap* bitmap = static_cast<Bitmap*>(state.handles.Find(HandleValue(ho), Kind::kBitmap));
+    if (bitmap == nullptr) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (bitmap->stock)
+        return TRUE;  // stock objects are never deleted
+    // A bitmap selected into a DC stays; deleting it would leave the DC
+    // drawing into freed memory.
+    if (bitmap->selected_in != 0) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    state.handles.Remove(HandleValue(ho));
+    return TRUE;
+}
+
+}  // extern "C"

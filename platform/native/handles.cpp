@@ -1,0 +1,80 @@
+// Checked handles: every handle names its kind and a generation, so an
+// unknown, stale or wrong-kind handle is told apart from a live one.
+#include "platform/native/state.h"
+
+namespace brindle::platform::native {
+namespace {
+
+constexpr uint32_t kGenerationShift = 20;
+constexpr uint32_t kKindShift = 16;
+// Eleven bits keep every handle below 2^31, so a handle stored in a LONG
+// reads back unchanged.
+constexpr uint16_t kMaxGeneration = 0x7FF;
+
+uintptr_t Encode(uint32_t index, Kind kind, uint16_t generation) {
+    return (uintptr_t{generation} << kGenerationShift) |
+           (uintptr_t{static_cast<uint8_t>(kind)} << kKindShift) | index;
+}
+
+}  // namespace
+
+uintptr_t HandleTable::Add(Kind kind, std::unique_ptr<Object> object) {
+    uint32_t index = 0;
+    if (free_.size() > kReuseDelay || (entries_.size() > kMaxIndex && !free_.empty())) {
+        index = free_.front();
+        free_.pop_front();
+    } else if (entries_.size() <= kMaxIndex) {
+        index = static_cast<uint32_t>(entries_.size());
+        entries_.emplace_back();
+    } else {
+        return 0;
+    }
+    Entry& entry = entries_[index];
+    entry.kind = kind;
+    entry.generation = entry.generation % kMaxGeneration + 1;
+    entry.object = std::move(object);
+    return Encode(index, kind, entry.generation);
+}
+
+Object* HandleTable::Find(uintptr_t handle, Kind kind) const {
+    if (handle > 0xFFFFFFFFu)
+        return nullptr;
+    const uint32_t index = handle & 0xFFFF;
+    const auto handle_kind = static_cast<Kind>((handle >> kKindShift) & 0xF);
+    const auto generation = static_cast<uint16_t>(handle >> kGenerationShift);
+    if (index == 0 || index >= entries_.size() || handle_kind != kind)
+        return nullptr;
+    const Entry& entry = entries_[index];
+    if (entry.kind != kind || entry.generation != generation)
+        return nullptr;
+    return entry.object.get();
+}
+
+void HandleTable::Remove(uintptr_t handle) {
+    const uint32_t index = handle & 0xFFFF;
+    if (index == 0 || index >= entries_.size())
+        return;
+    Entry& entry = entries_[index];
+    if (entry.kind == Kind::kNone || Encode(index, entry.kind, entry.generation) != handle)
+        return;
+    entry.kind = Kind::kNone;
+    entry.object.reset();
+    free_.push_back(index);
+}
+
+int HandleTable::Count(Kind kind) const {
+    int count = 0;
+    for (const Entry& entry : entries_)
+        count += entry.kind == kind ? 1 : 0;
+    return count;
+}
+
+std::vector<uintptr_t> HandleTable::All(Kind kind) const {
+    std::vector<uintptr_t> handles;
+    for (uint32_t i = 1; i < entries_.size(); ++i)
+        if (entries_[i].kind == kind)
+            handles.push_back(Encode(i, kind, entries_[i].generation));
+    return handles;
+}
+
+}  // namespace brindle::platform::native

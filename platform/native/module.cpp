@@ -1,0 +1,174 @@
+// The program's module, its (absent) resources, the system icons and
+// cursors, window classes and the common controls.
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/native/state.h"
+
+namespace brindle::platform::native {
+namespace {
+
+// The program's one module; the address a Windows program's image is
+// traditionally loaded at.
+HMODULE ProgramModule() {
+    return AsHandle<HMODULE>(0x00400000);
+}
+
+bool SameName(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// "name" and "name.exe" both name the program.
+bool NamesProgram(const char* name) {
+    const char* program = program_invocation_short_name;
+    if (SameName(name, program))
+        return true;
+    const size_t length = std::strlen(name);
+    if (length > 4 && SameName(name + length - 4, ".exe")) {
+        std::string base(name, length - 4);
+        return SameName(base.c_str(), program);
+    }
+    return false;
+}
+
+HINSTANCE Normalized(HINSTANCE instance) {
+    return instance == nullptr ? ProgramModule() : instance;
+}
+
+// System icons and cursors come from no module (hInstance null) and are
+// named by their MAKEINTRESOURCE ids.
+HANDLE LoadStock(HINSTANCE instance, LPCSTR name,
+                 const std::vector<std::pair<WORD, uintptr_t>>& stock) {
+    if (instance != nullptr) {
+        // The program carries no resources.
+        SetError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return nullptr;
+    }
+    if (IS_INTRESOURCE(name)) {
+        const auto id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
+        for (const auto& [stock_id, handle] : stock)
+            if (stock_id == id)
+                return AsHandle<HANDLE>(handle);
+    }
+    SetError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}
+
+}  // namespace
+
+WindowClass* FindClassLocked(LPCSTR name, HINSTANCE instance) {
+    State& state = GetState();
+    instance = Normalized(instance);
+    for (auto& window_class : state.classes) {
+        const bool named = IS_INTRESOURCE(name)
+                               ? window_class->atom == reinterpret_cast<uintptr_t>(name)
+                               : SameName(window_class->name.c_str(), name);
+        if (named &&
+            (window_class->instance == instance || (window_class->style & CS_GLOBALCLASS) != 0))
+            return window_class.get();
+    }
+    return nullptr;
+}
+
+}  // namespace brindle::platform::native
+
+using namespace brindle::platform::native;
+
+extern "C" {
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
+    if (lpModuleName == nullptr || NamesProgram(lpModuleName))
+        return ProgramModule();
+    SetError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return static_cast<HICON>(LoadStock(hInstance, lpIconName, state.stock_icons));
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return static_cast<HCURSOR>(LoadStock(hInstance, lpCursorName, state.stock_cursors));
+}
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx) {
+    if (TakeFault(Call::kRegisterClassExA))
+        return 0;
+    if (lpwcx == nullptr || lpwcx->cbSize != sizeof(WNDCLASSEXA) ||
+        lpwcx->lpszClassName == nullptr || IS_INTRESOURCE(lpwcx->lpszClassName) ||
+        lpwcx->lpszClassName[0] == '\0' || lpwcx->cbWndExtra < 0 || lpwcx->cbClsExtra < 0) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    State& state = GetState();
+    ATOM atom = 0;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (FindClassLocked(lpwcx->lpszClassName, lpwcx->hInstance) != nullptr) {
+            SetError(ERROR_CLASS_ALREADY_EXISTS);
+            return 0;
+        }
+        auto window_class = std::make_unique<WindowClass>();
+        window_class->name = lpwcx->lpszClassName;
+        window_class->atom = atom = state.next_atom++;
+        if (state.next_atom == 0)
+            state.next_atom = 0xC000;
+        window_class->style = lpwcx->style;
+        window_class->procedure = lpwcx->lpfnWndProc;
+        window_class->extra_bytes = lpwcx->cbWndExtra;
+        window_class->instance = Normalized(lpwcx->hInstance);
+        window_class->icon = lpwcx->hIcon;
+        window_class->small_icon = lpwcx->hIconSm;
+        window_class->cursor = lpwcx->hCursor;
+        window_class->background = lpwcx->hbrBackground;
+        state.classes.push_back(std::move(window_class));
+    }
+    Notify(Call::kRegisterClassExA);
+    return atom;
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    WindowClass* window_class =
+        lpClassName == nullptr ? nullptr : FindClassLocked(lpClassName, hInstance);
+    if (window_class == nullptr) {
+        SetError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    if (window_class->windows > 0) {
+        SetError(ERROR_CLASS_HAS_WINDOWS);
+        return FALSE;
+    }
+    std::erase_if(state.classes, [&](const auto& c) { return c.get() == window_class; });
+    return TRUE;
+}
+
+BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
+    if (TakeFault(Call::kInitCommonControlsEx))
+        return FALSE;
+    // There are no controls to register; the call checks what it is given.
+    constexpr DWORD kKnownClasses = 0xFFFF;
+    if (picce == nullptr || picce->dwSize != sizeof(INITCOMMONCONTROLSEX) ||
+        (picce->dwICC & ~kKnownClasses) != 0) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Notify(Call::kInitCommonControlsEx);
+    return TRUE;
+}
+
+DWORD WINAPI GetCurrentThreadId(void) {
+    return ThisThread().id;
+}
+
+}  // extern "C"

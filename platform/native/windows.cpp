@@ -1,0 +1,585 @@
+// Windows: creation and destruction with their messages, window values,
+// texts, parents, capture and activation.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/native/state.h"
+
+namespace brindle::platform::native {
+namespace {
+
+// Windows' default quota of user objects per process.
+constexpr size_t kWindowQuota = 10000;
+// Where CW_USEDEFAULT places a top-level window.
+constexpr int kDefaultPosition = 26;
+
+bool IsOverlapped(DWORD style) {
+    return (style & (WS_POPUP | WS_CHILD)) == 0;
+}
+
+bool GetsMinMaxInfo(DWORD style) {
+    return IsOverlapped(style) || (style & WS_THICKFRAME) != 0;
+}
+
+struct Placement {
+    int x, y, cx, cy;
+};
+
+Placement DefaultPlacementLocked(DWORD style, int x, int y, int cx, int cy) {
+    const bool top_level = (style & WS_CHILD) == 0;
+    if (x == CW_USEDEFAULT) {
+        x = top_level ? kDefaultPosition : 0;
+        y = top_level ? kDefaultPosition : 0;
+    }
+    if (cx == CW_USEDEFAULT) {
+        cx = IsOverlapped(style) ? MetricLocked(SM_CXSCREEN) * 3 / 4 : 0;
+        cy = IsOverlapped(style) ? MetricLocked(SM_CYSCREEN) * 3 / 4 : 0;
+    }
+    return {x, y, std::max(cx, 0), std::max(cy, 0)};
+}
+
+// Removes what was posted to the window; DestroyWindow flushes them.
+void DropPostedLocked(HWND hwnd, DWORD thread) {
+    Queue* queue = QueueOfLocked(thread);
+    if (queue == nullptr)
+        return;
+    for (size_t i = queue->posted.size(); i-- > 0;)
+        if (queue->posted.at(i).hwnd == hwnd)
+            queue->posted.erase(i);
+}
+
+std::vector<HWND> ChildrenLocked(HWND hwnd) {
+    std::vector<HWND> children;
+    for (Window* window : GetState().windows)
+        if (window->parent == hwnd)
+            children.push_back(window->handle);
+    return children;
+}
+
+std::vector<HWND> OwnedLocked(HWND hwnd) {
+    std::vector<HWND> owned;
+    for (Window* window : GetState().windows)
+        if (window->owner == hwnd)
+            owned.push_back(window->handle);
+    return owned;
+}
+
+// WM_DESTROY goes to the window first, then to its children.
+void SendDestroyLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    SendLocked(lock, hwnd, WM_DESTROY, 0, 0);
+    for (HWND child : ChildrenLocked(hwnd)) {
+        Window* window = PeekWindowLocked(child);
+        if (window == nullptr || window->destroying)
+            continue;
+        window->destroying = true;
+        SendDestroyLocked(lock, child);
+    }
+}
+
+// WM_NCDESTROY goes to the children first; then the window is freed.
+void SendNcDestroyAndFreeLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    for (HWND child : ChildrenLocked(hwnd))
+        SendNcDestroyAndFreeLocked(lock, child);
+    if (PeekWindowLocked(hwnd) == nullptr)
+        return;
+    SendLocked(lock, hwnd, WM_NCDESTROY, 0, 0);
+    if (Window* window = PeekWindowLocked(hwnd))
+        FreeWindowLocked(*window);
+}
+
+void ReleaseCaptureOfLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    Queue& queue = OwnQueueLocked();
+    if (queue.capture == nullptr || !IsSelfOrDescendantLocked(hwnd, queue.capture))
+        return;
+    const HWND old = queue.capture;
+    queue.capture = nullptr;
+    SendLocked(lock, old, WM_CAPTURECHANGED, 0, 0);
+}
+
+HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR class_name,
+                  LPCSTR window_name, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                  HMENU menu, HINSTANCE instance, LPVOID param) {
+    State& state = GetState();
+    WindowClass* window_class =
+        class_name == nullptr ? nullptr : FindClassLocked(class_name, instance);
+    if (window_class == nullptr) {
+        SetError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if (parent == HWND_MESSAGE) {
+        SetError(ERROR_NOT_SUPPORTED);  // no message-only windows
+        return nullptr;
+    }
+    if (parent != nullptr && FindWindowLocked(parent) == nullptr)
+        return nullptr;
+    if ((style & WS_CHILD) != 0 && parent == nullptr) {
+        SetError(ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
+    }
+    if ((style & WS_CHILD) == 0 && menu != nullptr) {
+        SetError(ERROR_INVALID_MENU_HANDLE);  // there are no menus
+        return nullptr;
+    }
+    if (!EnsureDisplayOpenLocked()) {
+        SetError(ERROR_DEVICE_NOT_CONNECTED);
+        return nullptr;
+    }
+    if (state.windows.size() >= kWindowQuota) {
+        SetError(ERROR_NOT_ENOUGH_QUOTA);
+        return nullptr;
+    }
+
+    const bool visible = (style & WS_VISIBLE) != 0;
+    if (IsOverlapped(style))
+        style |= WS_CLIPSIBLINGS | WS_CAPTION;
+    const Placement place = DefaultPlacementLocked(style, x, y, cx, cy);
+
+    auto owned = std::make_unique<Window>();
+    Window* window = owned.get();
+    const uintptr_t handle = state.handles.Add(Kind::kWindow, std::move(owned));
+    if (handle == 0) {
+        SetError(ERROR_NOT_ENOUGH_QUOTA);
+        return nullptr;
+    }
+    const HWND hwnd = AsHandle<HWND>(handle);
+    window->handle = hwnd;
+    window->window_class = window_class;
+    window->procedure = window_class->procedure;
+    window->style = style & ~static_cast<DWORD>(WS_VISIBLE);
+    window->ex_style = ex_style;
+    window->instance = instance;
+    window->thread = ThisThread().id;
+    if ((style & WS_CHILD) != 0) {
+        window->parent = parent;
+        window->id = reinterpret_cast<LONG_PTR>(menu);
+    } else if (parent != nullptr) {
+        window->owner = TopLevelOf(parent);
+    }
+    window->window_rect = {place.x, place.y, place.x + place.cx, place.y + place.cy};
+    window->client_rect = window->window_rect;
+    window->extra.assign(static_cast<size_t>(window_class->extra_bytes), 0);
+    ++window_class->windows;
+    state.windows.push_back(window);
+    OwnQueueLocked();
+
+    CREATESTRUCTA create = {param,       instance,   menu,
+                            parent,      place.cy,   place.cx,
+                            place.y,     place.x,    static_cast<LONG>(style),
+                            window_name, class_name, ex_style};
+    auto fail = [&]() -> HWND {
+        if (Window* half = PeekWindowLocked(hwnd); half != nullptr && !half->destroying)
+            DestroyWindowLocked(lock, hwnd);
+        return nullptr;
+    };
+
+    if (GetsMinMaxInfo(style)) {
+        MINMAXINFO info = DefaultMinMaxLocked(*window);
+        SendLocked(lock, hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        if ((window = PeekWindowLocked(hwnd)) == nullptr)
+            return nullptr;
+        create.cx = std::clamp<int>(create.cx, info.ptMinTrackSize.x,
+                                    std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+        create.cy = std::clamp<int>(create.cy, info.ptMinTrackSize.y,
+                                    std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+        window->window_rect.right = window->window_rect.left + create.cx;
+        window->window_rect.bottom = window->window_rect.top + create.cy;
+        window->client_rect = window->window_rect;
+    }
+    if (SendLocked(lock, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE)
+        return fail();
+    if ((window = PeekWindowLocked(hwnd)) == nullptr)
+        return nullptr;
+    RECT client = window->window_rect;
+    SendLocked(lock, hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    if ((window = PeekWindowLocked(hwnd)) == nullptr)
+        return nullptr;
+    window->client_rect = client;
+    ResizePixelsLocked(*window);
+    if (SendLocked(lock, hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1)
+        return fail();
+    if ((window = PeekWindowLocked(hwnd)) == nullptr)
+        return nullptr;
+    const LONG width = window->client_rect.right - window->client_rect.left;
+    const LONG height = window->client_rect.bottom - window->client_rect.top;
+    SendLocked(lock, hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    if ((window = PeekWindowLocked(hwnd)) == nullptr)
+        return nullptr;
+    SendLocked(lock, hwnd, WM_MOVE, 0,
+               MAKELPARAM(window->client_rect.left, window->client_rect.top));
+    if (visible && PeekWindowLocked(hwnd) != nullptr)
+        ShowWindowLocked(lock, hwnd, SW_SHOW);
+    return PeekWindowLocked(hwnd) != nullptr ? hwnd : nullptr;
+}
+
+// The value behind a window-value index; null for an index the window lacks.
+LONG_PTR* FieldOf(Window& window, int index) {
+    switch (index) {
+        case GWLP_USERDATA:
+            return &window.user_data;
+        case GWLP_ID:
+            return &window.id;
+        default:
+            return nullptr;
+    }
+}
+
+bool ExtraRange(const Window& window, int index, size_t size) {
+    return index >= 0 && static_cast<size_t>(index) + size <= window.extra.size();
+}
+
+LONG_PTR GetValueLocked(Window& window, int index, size_t size) {
+    if (index >= 0) {
+        if (!ExtraRange(window, index, size)) {
+            SetError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        LONG_PTR value = 0;
+        if (size == sizeof(LONG)) {
+            LONG narrow = 0;
+            std::memcpy(&narrow, &window.extra[index], sizeof narrow);
+            value = narrow;
+        } else {
+            std::memcpy(&value, &window.extra[index], sizeof value);
+        }
+        return value;
+    }
+    switch (index) {
+        case GWL_STYLE:
+            return static_cast<LONG>(window.style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG>(window.ex_style);
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(window.procedure);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(window.instance);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(window.parent != nullptr ? window.parent
+                                                                       : window.owner);
+        default:
+            break;
+    }
+    if (LONG_PTR* field = FieldOf(window, index))
+        return *field;
+    SetError(ERROR_INVALID_INDEX);
+    return 0;
+}
+
+// Pointer-sized fields do not fit the 32-bit calls on a 64-bit system.
+bool PointerField(int index) {
+    return index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT;
+}
+
+LONG_PTR SetValueLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int index, LONG_PTR value,
+                        size_t size) {
+    Window* window = FindWindowLocked(hwnd);
+    if (window == nullptr)
+        return 0;
+    if (index >= 0) {
+        if (!ExtraRange(*window, index, size)) {
+            SetError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        const LONG_PTR old = GetValueLocked(*window, index, size);
+        if (size == sizeof(LONG)) {
+            const auto narrow = static_cast<LONG>(value);
+            std::memcpy(&window->extra[index], &narrow, sizeof narrow);
+        } else {
+            std::memcpy(&window->extra[index], &value, sizeof value);
+        }
+        return old;
+    }
+    if (index == GWL_STYLE || index == GWL_EXSTYLE) {
+        const DWORD old = index == GWL_STYLE ? window->style : window->ex_style;
+        STYLESTRUCT change = {old, static_cast<DWORD>(value)};
+        SendLocked(lock, hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&change));
+        if ((window = FindWindowLocked(hwnd)) == nullptr)
+            return 0;
+        (index == GWL_STYLE ? window->style : window->ex_style) = change.styleNew;
+        SendLocked(lock, hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&change));
+        if ((window = PeekWindowLocked(hwnd)) != nullptr)
+            SyncDisplayLocked(*window);
+        return static_cast<LONG>(old);
+    }
+    if (index == GWLP_WNDPROC) {
+        if (value == 0) {
+            SetError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        const auto old = reinterpret_cast<LONG_PTR>(window->procedure);
+        window->procedure = reinterpret_cast<WNDPROC>(value);
+        return old;
+    }
+    if (index == GWLP_HINSTANCE) {
+        const auto old = reinterpret_cast<LONG_PTR>(window->instance);
+        window->instance = reinterpret_cast<HINSTANCE>(value);
+        return old;
+    }
+    LONG_PTR* field = FieldOf(*window, index);
+    if (field == nullptr) {
+        SetError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    const LONG_PTR old = *field;
+    *field = value;
+    return old;
+}
+
+}  // namespace
+
+void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    Queue& queue = OwnQueueLocked();
+    const HWND old = queue.active;
+    if (old == hwnd)
+        return;
+    if (old != nullptr && PeekWindowLocked(old) != nullptr) {
+        SendLocked(lock, old, WM_NCACTIVATE, FALSE, 0);
+        SendLocked(lock, old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    } else {
+        SendLocked(lock, hwnd, WM_ACTIVATEAPP, TRUE, 0);
+    }
+    queue.active = hwnd;
+    SendLocked(lock, hwnd, WM_NCACTIVATE, TRUE, 0);
+    SendLocked(lock, hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+    if (PeekWindowLocked(hwnd) == nullptr || queue.active != hwnd)
+        return;
+    const HWND old_focus = queue.focus;
+    queue.focus = hwnd;
+    if (old_focus != nullptr && old_focus != hwnd && PeekWindowLocked(old_focus) != nullptr)
+        SendLocked(lock, old_focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    SendLocked(lock, hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old_focus), 0);
+}
+
+void DeactivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    Queue& queue = OwnQueueLocked();
+    if (queue.focus != nullptr && IsSelfOrDescendantLocked(hwnd, queue.focus)) {
+        const HWND focus = queue.focus;
+        queue.focus = nullptr;
+        SendLocked(lock, focus, WM_KILLFOCUS, 0, 0);
+    }
+    if (queue.active != hwnd)
+        return;
+    queue.active = nullptr;
+    SendLocked(lock, hwnd, WM_NCACTIVATE, FALSE, 0);
+    SendLocked(lock, hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendLocked(lock, hwnd, WM_ACTIVATEAPP, FALSE, 0);
+}
+
+BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    Window* window = FindWindowLocked(hwnd);
+    if (window == nullptr)
+        return FALSE;
+    if (window->thread != ThisThread().id) {
+        SetError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // Destroying a window that is being destroyed does nothing more.
+    if (window->destroying)
+        return TRUE;
+    window->destroying = true;
+    for (HWND owned : OwnedLocked(hwnd))
+        DestroyWindowLocked(lock, owned);
+    if ((window = PeekWindowLocked(hwnd)) == nullptr)
+        return TRUE;
+    if ((window->style & WS_VISIBLE) != 0)
+        SetWindowPosLocked(
+            lock, hwnd, nullptr, 0, 0, 0, 0,
+            SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DeactivateLocked(lock, hwnd);
+    ReleaseCaptureOfLocked(lock, hwnd);
+    if (PeekWindowLocked(hwnd) == nullptr)
+        return TRUE;
+    SendDestroyLocked(lock, hwnd);
+    SendNcDestroyAndFreeLocked(lock, hwnd);
+    return TRUE;
+}
+
+void FreeWindowLocked(Window& window) {
+    State& state = GetState();
+    const HWND hwnd = window.handle;
+    window.destroying = true;
+    SyncDisplayLocked(window);
+    for (uintptr_t dc_handle : state.handles.All(Kind::kDc)) {
+        auto* dc = static_cast<Dc*>(state.handles.Find(dc_handle, Kind::kDc));
+        if (dc != nullptr && dc->window == hwnd)
+            state.handles.Remove(dc_handle);
+    }
+    DropPostedLocked(hwnd, window.thread);
+    if (Queue* queue = QueueOfLocked(window.thread)) {
+        if (queue->active == hwnd)
+            queue->active = nullptr;
+        if (queue->focus == hwnd)
+            queue->focus = nullptr;
+        if (queue->capture == hwnd)
+            queue->capture = nullptr;
+    }
+    for (Window* other : state.windows) {
+        if (other->owner == hwnd)
+            other->owner = nullptr;
+        if (other->parent == hwnd)
+            other->parent = nullptr;
+    }
+    if (window.window_class != nullptr)
+        --window.window_class->windows;
+    std::erase(state.windows, &window);
+    state.handles.Remove(HandleValue(hwnd));
+}
+
+}  // namespace brindle::platform::native
+
+using namespace brindle::platform::native;
+
+extern "C" {
+
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
+                            int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                            HINSTANCE hInstance, LPVOID lpParam) {
+    if (TakeFault(Call::kCreateWindowExA))
+        return nullptr;
+    HWND hwnd = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(GetState().mutex);
+        hwnd = CreateLocked(lock, dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth,
+                            nHeight, hWndParent, hMenu, hInstance, lpParam);
+    }
+    if (hwnd != nullptr)
+        Notify(Call::kCreateWindowExA);
+    return hwnd;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    return DestroyWindowLocked(lock, hWnd);
+}
+
+BOOL WINAPI IsWindow(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    return PeekWindowLocked(hWnd) != nullptr ? TRUE : FALSE;
+}
+
+LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = FindWindowLocked(hWnd);
+    if (window == nullptr)
+        return 0;
+    if (PointerField(nIndex)) {
+        SetError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return static_cast<LONG>(GetValueLocked(*window, nIndex, sizeof(LONG)));
+}
+
+LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    if (PointerField(nIndex)) {
+        if (FindWindowLocked(hWnd) != nullptr)
+            SetError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return static_cast<LONG>(SetValueLocked(lock, hWnd, nIndex, dwNewLong, sizeof(LONG)));
+}
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = FindWindowLocked(hWnd);
+    if (window == nullptr)
+        return 0;
+    return GetValueLocked(*window, nIndex, sizeof(LONG_PTR));
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    return SetValueLocked(lock, hWnd, nIndex, dwNewLong, sizeof(LONG_PTR));
+}
+
+BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    if (FindWindowLocked(hWnd) == nullptr)
+        return FALSE;
+    return SendLocked(lock, hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0;
+}
+
+int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    Window* window = FindWindowLocked(hWnd);
+    if (window == nullptr)
+        return 0;
+    if (lpString == nullptr || nMaxCount <= 0)
+        return 0;
+    // A window of this thread answers WM_GETTEXT; another thread's window
+    // is read directly, so the call never waits on that thread.
+    if (window->thread == ThisThread().id)
+        return static_cast<int>(SendLocked(lock, hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
+                                           reinterpret_cast<LPARAM>(lpString)));
+    const size_t count = std::min(window->text.size(), static_cast<size_t>(nMaxCount - 1));
+    std::memcpy(lpString, window->text.data(), count);
+    lpString[count] = '\0';
+    return static_cast<int>(count);
+}
+
+HWND WINAPI GetParent(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = FindWindowLocked(hWnd);
+    if (window == nullptr)
+        return nullptr;
+    if (window->parent != nullptr)
+        return window->parent;
+    return (window->style & WS_POPUP) != 0 ? window->owner : nullptr;
+}
+
+HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    Window* window = FindWindowLocked(hWndChild);
+    if (window == nullptr)
+        return nullptr;
+    if (hWndNewParent != nullptr) {
+        if (FindWindowLocked(hWndNewParent) == nullptr)
+            return nullptr;
+        // A window cannot become its own ancestor.
+        if (IsSelfOrDescendantLocked(hWndChild, hWndNewParent)) {
+            SetError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+    }
+    const HWND old = window->parent;
+    window->parent = hWndNewParent;
+    window->owner = nullptr;
+    // The window keeps its place in its (new) parent's client coordinates.
+    SyncDisplayLocked(*window);
+    return old;
+}
+
+HWND WINAPI SetCapture(HWND hWnd) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    if (FindWindowLocked(hWnd) == nullptr)
+        return nullptr;
+    Queue& queue = OwnQueueLocked();
+    const HWND old = queue.capture;
+    queue.capture = hWnd;
+    if (old != nullptr && old != hWnd && PeekWindowLocked(old) != nullptr)
+        SendLocked(lock, old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+    return old;
+}
+
+BOOL WINAPI ReleaseCapture(void) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    Queue& queue = OwnQueueLocked();
+    const HWND old = queue.capture;
+    queue.capture = nullptr;
+    if (old != nullptr && PeekWindowLocked(old) != nullptr)
+        SendLocked(lock, old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND WINAPI GetCapture(void) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    return OwnQueueLocked().capture;
+}
+
+HWND WINAPI GetActiveWindow(void) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    return OwnQueueLocked().active;
+}
+
+}  // extern "C"
