@@ -19,6 +19,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/native/display.h"
@@ -198,6 +200,19 @@ bool Translate(const SDL_Event& e, DisplayEvent* out) {
     }
 }
 
+// SDL falls back to its invisible "offscreen" or "dummy" driver when there is
+// no display at all. A program that asked for real windows must then fail
+// rather than run unseen, unless the user chose such a driver by name.
+bool ShowsOnScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr)
+        return false;
+    const bool invisible =
+        std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return !invisible || (requested != nullptr && std::strcmp(requested, driver) == 0);
+}
+
 bool Open() {
     Sdl2State& state = State();
     if (state.open)
@@ -212,6 +227,10 @@ bool Open() {
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
+    if (!ShowsOnScreen()) {
+        SDL_Quit();
+        return false;
+    }
     state.open = true;
     return true;
 }
