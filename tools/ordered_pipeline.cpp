@@ -40,11 +40,14 @@ public:
                 Stop(std::current_exception());
                 return;
             }
+            bool awaited;
             {
                 std::lock_guard lock(mutex_);
                 slot.ready = true;
+                awaited = item == next_consume_;  // the consumer waits for no other item
             }
-            slot_filled_.notify_all();
+            if (awaited)
+                slot_filled_.notify_one();
         }
     }
 
@@ -68,7 +71,9 @@ public:
                 slot.ready = false;
                 ++next_consume_;
             }
-            slot_freed_.notify_all();
+            // One slot freed lets one worker on; waking them all would make
+            // them fight the consumer for the lock on every item.
+            slot_freed_.notify_one();
         }
     }
 
