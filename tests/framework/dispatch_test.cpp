@@ -46,19 +46,39 @@ TEST_F(DispatchTest, LinkIsTheFullAddressOfTheCustomWindowPart) {
 }
 
 TEST_F(DispatchTest, CreateWithoutClassNameUsesTheDefaultClass) {
+    // The creation record lives only for the WM_CREATE call: copy it there.
+    struct Creation {
+        bool seen = false;
+        void* param = nullptr;
+        HINSTANCE instance = nullptr;
+        int x = -1, y = -1, cx = -1, cy = -1;
+        std::string className;
+    } creation;
     RecordingWindow window;
+    window.handler = [&creation](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (msg != WM_CREATE)
+            return std::nullopt;
+        const auto* params = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        creation.seen = true;
+        creation.param = params->lpCreateParams;
+        creation.instance = params->hInstance;
+        creation.x = params->x;
+        creation.y = params->y;
+        creation.cx = params->cx;
+        creation.cy = params->cy;
+        if (!IS_INTRESOURCE(params->lpszClass))
+            creation.className = params->lpszClass;
+        return std::nullopt;
+    };
     ASSERT_EQ(window.Create(WS_POPUP, 0, nullptr, "t", nullptr, nullptr), 1);
-    const Received& create = window.received[0];
-    ASSERT_EQ(create.msg, static_cast<UINT>(WM_CREATE));
-    const auto* params = reinterpret_cast<const CREATESTRUCTA*>(create.lParam);
-    EXPECT_EQ(params->lpCreateParams, static_cast<_KpCustomWindow*>(&window));
-    EXPECT_EQ(params->hInstance, GetModuleHandleA(nullptr));
-    EXPECT_EQ(params->x, 0);
-    EXPECT_EQ(params->y, 0);
-    EXPECT_EQ(params->cx, 100);
-    EXPECT_EQ(params->cy, 100);
-    ASSERT_FALSE(IS_INTRESOURCE(params->lpszClass));
-    EXPECT_STREQ(params->lpszClass, "_KpWndCls");
+    ASSERT_TRUE(creation.seen);
+    EXPECT_EQ(creation.param, static_cast<_KpCustomWindow*>(&window));
+    EXPECT_EQ(creation.instance, GetModuleHandleA(nullptr));
+    EXPECT_EQ(creation.x, 0);
+    EXPECT_EQ(creation.y, 0);
+    EXPECT_EQ(creation.cx, 100);
+    EXPECT_EQ(creation.cy, 100);
+    EXPECT_EQ(creation.className, "_KpWndCls");
 }
 
 // WM_DESTROY and WM_NCDESTROY never reach the object, however the window
