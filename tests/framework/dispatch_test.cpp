@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
 #include "tests/framework/support.h"
 
 #if !defined(_WIN32)
@@ -87,6 +89,11 @@ struct EndCase {
     const char* name;
     void (*end)(RecordingWindow& window);
 };
+
+// Names the case in test listings.
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowEndTest : public KelpieTest, public ::testing::WithParamInterface<EndCase> {};
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <ostream>
+
 #include "tests/framework/support.h"
 
 #if !defined(_WIN32)
@@ -206,6 +208,11 @@ struct DrawFault {
     std::optional<testing::Call> fault;
     std::optional<int> expected;  // unset: whatever the copy answers
 };
+
+// Names the case in test listings.
+void PrintTo(const DrawFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DrawCleanupTest : public DrawingTest, public ::testing::WithParamInterface<DrawFault> {};
 

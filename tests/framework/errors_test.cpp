@@ -4,6 +4,8 @@
 #include <string>
 #include <type_traits>
 
+#include <ostream>
+
 #include "tests/framework/support.h"
 
 #if !defined(_WIN32)
@@ -36,6 +38,11 @@ struct ReportCase {
     int32_t line;
     const char* number;  // as the box must print it
 };
+
+// Names the case in test listings.
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReportTextTest : public KelpieTest, public ::testing::WithParamInterface<ReportCase> {};
 

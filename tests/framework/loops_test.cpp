@@ -1,6 +1,8 @@
 // Start-up, the blocking loop and the pump, with and without accelerators.
 #include <vector>
 
+#include <ostream>
+
 #include "tests/framework/support.h"
 
 #if !defined(_WIN32)
@@ -96,6 +98,11 @@ struct AcceleratorCase {
     bool withWindow;
     bool fires;
 };
+
+// Names the case in test listings.
+void PrintTo(const AcceleratorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AcceleratorTest : public LoopTest, public ::testing::WithParamInterface<AcceleratorCase> {
 protected:

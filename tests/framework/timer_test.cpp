@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <exception>
 
+#include <ostream>
+
 #include "tests/framework/support.h"
 
 #if !defined(_WIN32)
@@ -82,6 +84,11 @@ struct CounterCase {
     uint64_t counter;
     DWORD expected;
 };
+
+// Names the case in test listings.
+void PrintTo(const CounterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CounterTest : public FakeClockTest, public ::testing::WithParamInterface<CounterCase> {};
 

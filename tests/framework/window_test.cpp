@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <ostream>
+
 #include "tests/framework/support.h"
 
 #if !defined(_WIN32)
@@ -77,6 +79,11 @@ struct CenterCase {
     int size;    // outer width and height of the window
     int expected;
 };
+
+// Names the case in test listings.
+void PrintTo(const CenterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CenterTest : public KelpieTest, public ::testing::WithParamInterface<CenterCase> {};
 
@@ -153,27 +160,16 @@ TEST_F(WindowTest, DestroyWithoutAWindowTouchesNothing) {
     EXPECT_EQ(probe.hWnd, nullptr);
 }
 
-// Creates a window with no link to any object, of a class of our own.
+// Creates a window with no link to any object, of a class of our own. The
+// class is registered for each test (our platform starts each test without
+// classes; on Win32 the later registrations find it already there).
 HWND CreatePlainWindow() {
-    static const bool registered = [] {
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "KelpieTestPlain";
-        return RegisterClassExA(&windowClass) != 0;
-    }();
-#if !defined(_WIN32)
-    // Each test starts with no classes on our platform.
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "KelpieTestPlain";
     RegisterClassExA(&windowClass);
-#else
-    (void)registered;
-#endif
     return CreateWindowExA(0, "KelpieTestPlain", "plain", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
 }
@@ -260,6 +256,11 @@ struct PlacementCase {
     std::function<BOOL(_KpWindow&)> place;
     RECT expected;
 };
+
+// Names the case in test listings.
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlacementTest : public RealWindowTest, public ::testing::WithParamInterface<PlacementCase> {};
 
