@@ -6,6 +6,11 @@
 
 #include "texture/texture.h"
 
+#if __has_include("app/Tiles.h")
+#include "app/Tiles.h"
+#define BRINDLE_HAVE_WINDOW_TILES 1
+#endif
+
 namespace brindle::exporter {
 namespace {
 
@@ -38,6 +43,27 @@ TEST(TileOriginOfPass, FollowsTheWindowsTileRule) {
             << "pass " << c.pass << ": got (" << got.x << ", " << got.y << ")";
     }
 }
+
+#ifdef BRINDLE_HAVE_WINDOW_TILES
+TEST(TileOriginOfPass, AgreesWithTheWindowsOwnArithmetic) {
+    // The program computes the row through a double quotient; the mosaic must
+    // land every pass where the window does, also around the wraps.
+    const uint32_t tiles = ::TilesPerRow(::kClientSize);
+    auto check = [tiles](uint32_t pass) {
+        const ::TilePosition window = ::TileOrigin(pass, tiles, ::kClientSize);
+        const TileOrigin mosaic = TileOriginOfPass(pass);
+        EXPECT_TRUE(window.x == mosaic.x && window.y == mosaic.y) << "pass " << pass;
+    };
+    for (uint64_t pass = 0; pass <= 0xFFFFFFFFu; pass += 65519)
+        check(static_cast<uint32_t>(pass));
+    // Around the first two wraps of the row offset and the end of the counter.
+    for (uint64_t around : {167772160u, 335544320u, 4294967265u}) {
+        for (uint64_t pass = around - 30; pass <= around + 30; ++pass) {
+            check(static_cast<uint32_t>(pass));
+        }
+    }
+}
+#endif
 
 // Replays the passes forward over a long window, each overwriting its tile.
 std::array<std::optional<uint64_t>, kTileCount> ReplayTileSources(uint64_t passes) {
