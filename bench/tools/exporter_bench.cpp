@@ -10,8 +10,8 @@
 namespace brindle::exporter {
 namespace {
 
-// Textures per iteration: enough that thread start-up does not count.
-constexpr uint64_t kBatch = 512;
+// Textures per iteration: an export of thousands, so start-up does not count.
+constexpr uint64_t kBatch = 2000;
 
 void ExportBatch(benchmark::State& state, ExportFormat format) {
     const unsigned jobs = static_cast<unsigned>(state.range(0));
