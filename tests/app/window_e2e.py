@@ -150,15 +150,17 @@ def all_tiles_drawn(picture):
 
 class Reference:
     """Textures of the sequence from the exporter, looked up by content.
-    Exports grow by doubling until every tile is found or `limit` is hit."""
+    Exports grow by doubling, up to `limit` textures. Some textures are
+    identical (every texture that comes out all black, for one), so a
+    content can stand for several indices."""
 
     def __init__(self, export_cmd, workdir, limit):
         self.export_cmd = export_cmd
         self.workdir = workdir
         self.limit = limit
         self.exported = 0
-        self.index_of = {}
-        self.chunks = []  # (first, path)
+        self.indices_of = {}
+        self.chunks = []  # (first, count, path)
 
     def extend(self):
         if self.exported >= self.limit:
@@ -173,47 +175,65 @@ class Reference:
             raise Failure("the exporter wrote %d bytes for %d textures" % (len(data), count))
         for i in range(count):
             planes = texture_planes(data[i * TEXTURE_BYTES:(i + 1) * TEXTURE_BYTES])
-            self.index_of.setdefault(hashlib.sha256(planes).digest(), self.exported + i)
-        self.chunks.append((self.exported, path))
+            self.indices_of.setdefault(hashlib.sha256(planes).digest(), []).append(
+                self.exported + i)
+        self.chunks.append((self.exported, count, path))
         self.exported += count
         return True
 
     def planes(self, index):
-        for first, path in self.chunks:
-            if first <= index < first + os.path.getsize(path) // TEXTURE_BYTES:
+        for first, count, path in self.chunks:
+            if first <= index < first + count:
                 with open(path, "rb") as f:
                     f.seek((index - first) * TEXTURE_BYTES)
                     return texture_planes(f.read(TEXTURE_BYTES))
         raise KeyError(index)
 
     def identify(self, picture):
-        """The texture index of each tile, None where it is none of the
-        exported ones; each match is checked byte for byte."""
+        """For each tile, the indices of the exported textures it shows,
+        each match checked byte for byte."""
         found = []
         for k in range(TILE_COUNT):
             planes = tile_planes(picture, k)
-            index = self.index_of.get(hashlib.sha256(planes).digest())
-            if index is not None and self.planes(index) != planes:
-                index = None
-            found.append(index)
+            indices = self.indices_of.get(hashlib.sha256(planes).digest(), [])
+            if indices and self.planes(indices[0]) != planes:
+                indices = []
+            found.append(indices)
         return found
 
 
-def check_tiles(found):
-    """Fails at once on a tile that shows a texture of the wrong position;
-    returns False while the tiles are not yet 25 consecutive textures."""
-    for k, index in enumerate(found):
-        if index is not None and index % TILE_COUNT != k:
-            raise Failure("tile %d shows texture %d, which belongs to tile %d"
-                          % (k, index, index % TILE_COUNT))
-    if None in found:
-        return False
-    return max(found) - min(found) == TILE_COUNT - 1
+def consecutive_run(found):
+    """The texture of each tile when the tiles show 25 consecutive textures
+    of the sequence, tile k the one that is k mod 25; else None."""
+    for start in sorted({i - d for indices in found for i in indices for d in range(TILE_COUNT)
+                         if i - d >= 0}):
+        chosen = [start + (k - start) % TILE_COUNT for k in range(TILE_COUNT)]
+        if all(c in indices for c, indices in zip(chosen, found)):
+            return chosen
+    return None
+
+
+def may_be_further(found, exported):
+    """Whether exporting more textures can still help: some tile matches
+    none yet, or the export does not yet reach a full row of tiles beyond
+    the latest texture seen (a later duplicate of an earlier texture)."""
+    if not all(found):
+        return True
+    return exported <= max(i for indices in found for i in indices) + TILE_COUNT
+
+
+def misplaced_tile(found):
+    """A tile showing a texture of the sequence that belongs elsewhere."""
+    for k, indices in enumerate(found):
+        if indices and all(i % TILE_COUNT != k for i in indices):
+            return k, indices[0]
+    return None
 
 
 def check_picture(proc, rect, reference, attempts, save):
     """Stops the program, reads its picture and checks the tiles; retries
-    with a new picture while a tile is not identified yet."""
+    with a new picture while the tiles are not 25 consecutive textures yet
+    (a tile caught before the display showed it)."""
     for attempt in range(attempts):
         os.kill(proc.pid, signal.SIGSTOP)
         try:
@@ -222,12 +242,18 @@ def check_picture(proc, rect, reference, attempts, save):
         finally:
             os.kill(proc.pid, signal.SIGCONT)
         found = reference.identify(picture)
-        while None in found and reference.extend():
+        while (consecutive_run(found) is None and may_be_further(found, reference.exported)
+               and reference.extend()):
             found = reference.identify(picture)
-        if check_tiles(found):
+        chosen = consecutive_run(found)
+        if chosen is not None:
             if save:
                 save_png(picture, save)
-            return found
+            return chosen
+        wrong = misplaced_tile(found)
+        if wrong is not None:
+            raise Failure("tile %d shows texture %d, which belongs to tile %d"
+                          % (wrong[0], wrong[1], wrong[1] % TILE_COUNT))
         print("attempt %d: tiles show textures %s" % (attempt + 1, found))
         time.sleep(0.2)
     raise Failure("the tiles never showed 25 consecutive textures of the sequence")
@@ -326,7 +352,7 @@ def main():
     parser.add_argument("--wine", help="run the program with this Wine loader")
     parser.add_argument("--wineprefix")
     parser.add_argument("--start-timeout", type=float, default=60)
-    parser.add_argument("--limit", type=int, default=1 << 20,
+    parser.add_argument("--limit", type=int, default=1 << 14,
                         help="highest number of textures to export for identification")
     parser.add_argument("--screenshot", help="save the checked client area as this PNG")
     args = parser.parse_args()
