@@ -50,6 +50,11 @@ bool SelectDisplay(const char* name) {
     return true;
 }
 
+void UseDisplay(const DisplayBackend& backend) {
+    std::lock_guard<std::mutex> lock(native::GetState().mutex);
+    native::SelectDisplayLocked(backend);
+}
+
 namespace native {
 namespace {
 

@@ -6,7 +6,7 @@
 // (memory only, the default, used by tests) and "sdl2" (real windows).
 //
 // Types in this file: DisplayEvent, DisplayBackend; functions to choose the
-// backend.
+// backend (CurrentDisplay, SelectDisplay, UseDisplay).
 #pragma once
 
 #include <cstdint>
@@ -20,13 +20,13 @@ struct DisplayEvent {
         kCloseRequest,  // the window manager's close (button, WM_DELETE_WINDOW)
         kKeyDown,       // Win32 virtual-key code in `key`
         kKeyUp,
-        kExposed,       // the backend lost its copy of the pixels; present again
+        kExposed,  // the backend lost its copy of the pixels; present again
     };
     Kind kind;
     uint64_t window;
-    uint32_t key;        // VK_* code
-    bool alt;            // Alt held: the core turns the key into WM_SYSKEYDOWN/UP
-    uint32_t repeat;     // 0 for the first press
+    uint32_t key;     // VK_* code
+    bool alt;         // Alt held: the core turns the key into WM_SYSKEYDOWN/UP
+    uint32_t repeat;  // 0 for the first press
 };
 
 // A table of operations. Every slot is required unless marked optional.
@@ -70,5 +70,8 @@ const DisplayBackend* Sdl2Display();  // null when built without SDL2
 // any window. Tests keep the default, headless.
 const DisplayBackend& CurrentDisplay();
 bool SelectDisplay(const char* name);
+// Selects a table directly: a backend that is not one of the named ones (a
+// test's recording backend, say). The table must outlive its use.
+void UseDisplay(const DisplayBackend& backend);
 
 }  // namespace brindle::platform

@@ -1,0 +1,118 @@
+// The hot paths allocate nothing: dispatching a message, an empty
+// PeekMessageA, a 128 x 128 BitBlt into a window DC and SetBitmapBits.
+// The global operator new counts every allocation of the process.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/native/testing.h"
+#include "platform/win32.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+constexpr int kSide = 128;
+constexpr int kRounds = 200;
+
+LRESULT CALLBACK QuietProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+class AllocationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        brindle::platform::testing::Reset();
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = QuietProc;
+        wc.lpszClassName = "BrindleAllocation";
+        ASSERT_NE(RegisterClassExA(&wc), 0);
+        window_ = CreateWindowExA(0, "BrindleAllocation", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 640,
+                                  nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        window_dc_ = GetDC(window_);
+        memory_dc_ = CreateCompatibleDC(window_dc_);
+        bitmap_ = CreateCompatibleBitmap(window_dc_, kSide, kSide);
+        original_ = SelectObject(memory_dc_, bitmap_);
+        pixels_.assign(kSide * kSide, 0x00336699);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    void TearDown() override { brindle::platform::testing::Reset(); }
+
+    HWND window_ = nullptr;
+    HDC window_dc_ = nullptr;
+    HDC memory_dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ original_ = nullptr;
+    std::vector<uint32_t> pixels_;
+};
+
+template <typename Body>
+long AllocationsDuring(Body body) {
+    body();  // warm up: first uses may size buffers once
+    const long before = allocations.load();
+    for (int i = 0; i < kRounds; ++i)
+        body();
+    return allocations.load() - before;
+}
+
+// The counter itself counts: making an object does allocate.
+TEST_F(AllocationTest, TheCounterSeesAnAllocatingCall) {
+    ACCEL entry = {FVIRTKEY, VK_F1, 1};
+    EXPECT_GT(
+        AllocationsDuring([&] { DestroyAcceleratorTable(CreateAcceleratorTableA(&entry, 1)); }), 0);
+}
+
+TEST_F(AllocationTest, DispatchingAMessage) {
+    MSG msg = {window_, WM_USER, 1, 2, 0, {0, 0}};
+    EXPECT_EQ(AllocationsDuring([&] { DispatchMessageA(&msg); }), 0);
+}
+
+TEST_F(AllocationTest, PostingAndTakingAMessage) {
+    MSG msg;
+    EXPECT_EQ(AllocationsDuring([&] {
+                  PostMessageA(window_, WM_USER, 0, 0);
+                  PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+                  DispatchMessageA(&msg);
+              }),
+              0);
+}
+
+TEST_F(AllocationTest, AnEmptyPeek) {
+    MSG msg;
+    EXPECT_EQ(AllocationsDuring([&] { PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); }), 0);
+}
+
+TEST_F(AllocationTest, ATileBitBltIntoTheWindow) {
+    EXPECT_EQ(AllocationsDuring(
+                  [&] { BitBlt(window_dc_, 128, 256, kSide, kSide, memory_dc_, 0, 0, SRCCOPY); }),
+              0);
+}
+
+TEST_F(AllocationTest, SetBitmapBits) {
+    EXPECT_EQ(AllocationsDuring([&] { SetBitmapBits(bitmap_, kSide * kSide * 4, pixels_.data()); }),
+              0);
+}
+
+}  // namespace

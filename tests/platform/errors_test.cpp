@@ -1,0 +1,114 @@
+// Errors: the per-thread last error, the system's texts through
+// FormatMessageA and LocalFree, and message boxes.
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "tests/platform/support.h"
+
+namespace conformance {
+namespace {
+
+using ErrorTest = PlatformTest;
+
+constexpr DWORD kSystemText =
+    FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER;
+
+// The text FormatMessageA gives, or "" with *ok false when it fails.
+std::string SystemText(DWORD code, bool* ok) {
+    char* buffer = nullptr;
+    const DWORD length = FormatMessageA(kSystemText, nullptr, code, LANG_USER_DEFAULT,
+                                        reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    *ok = length != 0 && buffer != nullptr;
+    if (!*ok)
+        return "";
+    std::string text(buffer, length);
+    EXPECT_EQ(LocalFree(buffer), nullptr);
+    return text;
+}
+
+TEST_F(ErrorTest, TheLastErrorBelongsToItsThread) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    DWORD seen_there = 0;
+    DWORD set_there = 0;
+    std::thread other([&] {
+        seen_there = GetLastError();
+        SetLastError(ERROR_INVALID_PARAMETER);
+        set_there = GetLastError();
+    });
+    other.join();
+    EXPECT_EQ(seen_there, 0u);
+    EXPECT_EQ(set_there, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+struct KnownText {
+    DWORD code;
+    const char* text;
+    const char* wine_text;  // Wine's own wording where it departs; null otherwise
+};
+
+class SystemTextTest : public PlatformTest, public ::testing::WithParamInterface<KnownText> {};
+
+TEST_P(SystemTextTest, IsTheSystemsTextEndingInALineBreak) {
+    bool ok = false;
+    const std::string text = SystemText(GetParam().code, &ok);
+    ASSERT_TRUE(ok) << GetLastError();
+#if defined(_WIN32)
+    if (GetParam().wine_text != nullptr && text == GetParam().wine_text)
+        return;
+#endif
+    EXPECT_EQ(text, GetParam().text);
+}
+
+// Windows' documented texts. Wine words a few of them its own way; only
+// there does the Windows build accept Wine's wording.
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SystemTextTest,
+    ::testing::Values(
+        KnownText{ERROR_SUCCESS, "The operation completed successfully.\r\n", "Success.\r\n"},
+        KnownText{ERROR_ACCESS_DENIED, "Access is denied.\r\n", nullptr},
+        KnownText{ERROR_INVALID_HANDLE, "The handle is invalid.\r\n", "Invalid handle.\r\n"},
+        KnownText{ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n",
+                  "Invalid parameter.\r\n"},
+        KnownText{ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n", nullptr},
+        KnownText{ERROR_CANNOT_FIND_WND_CLASS, "Cannot find window class.\r\n", nullptr},
+        KnownText{ERROR_CLASS_ALREADY_EXISTS, "Class already exists.\r\n", nullptr}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+
+TEST_F(ErrorTest, AnUnknownCodeHasNoText) {
+    bool ok = true;
+    SetLastError(0);
+    SystemText(0x2000BEEF, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
+}
+
+TEST_F(ErrorTest, ACallersBufferMustHoldTheText) {
+    char small[8] = {};
+    SetLastError(0);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             ERROR_INVALID_WINDOW_HANDLE, LANG_USER_DEFAULT, small, sizeof small,
+                             nullptr),
+              0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    char enough[64] = {};
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             ERROR_INVALID_WINDOW_HANDLE, LANG_USER_DEFAULT, enough, sizeof enough,
+                             nullptr),
+              std::strlen("Invalid window handle.\r\n"));
+    EXPECT_STREQ(enough, "Invalid window handle.\r\n");
+}
+
+TEST_F(ErrorTest, LocalFreeOfNullIsNull) {
+    EXPECT_EQ(LocalFree(nullptr), nullptr);
+}
+
+TEST_F(ErrorTest, MessageBoxStylesBeyondTheButtonSetsFail) {
+    SetLastError(0);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", 0x0000000F), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MSGBOX_STYLE));
+}
+
+}  // namespace
+}  // namespace conformance

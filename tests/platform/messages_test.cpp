@@ -1,0 +1,265 @@
+// Message queues: posting, peeking and waiting, WM_QUIT's place, threads,
+// sending and dispatching, keyboard translation, accelerators and the
+// default procedure's actions.
+#include <atomic>
+#include <thread>
+
+#include "tests/platform/support.h"
+
+namespace conformance {
+namespace {
+
+using MessageTest = PlatformTest;
+
+constexpr UINT kFirst = WM_USER + 1;
+constexpr UINT kSecond = WM_USER + 2;
+
+TEST_F(MessageTest, PeekWithoutRemovingLeavesTheMessage) {
+    ASSERT_TRUE(PostMessageA(nullptr, kFirst, 11, 22));
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, kFirst);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, kFirst);
+    EXPECT_EQ(msg.wParam, 11u);
+    EXPECT_EQ(msg.lParam, 22);
+    EXPECT_EQ(msg.hwnd, nullptr);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageTest, QuitComesOnceNoOtherPostedMessageIsLeft) {
+    PostMessageA(nullptr, kFirst, 0, 0);
+    PostQuitMessage(3);
+    PostMessageA(nullptr, kSecond, 0, 0);
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, kFirst);
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, kSecond);
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 3u);
+    // It is delivered once.
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageTest, PeekingLeavesTheQuitInPlace) {
+    PostQuitMessage(9);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 9u);
+}
+
+TEST_F(MessageTest, FiltersChooseByRangeAndWindow) {
+    HWND first = MakeWindow(WS_POPUP);
+    HWND second = MakeWindow(WS_POPUP);
+    ASSERT_NE(second, nullptr);
+    PostMessageA(first, kFirst, 1, 0);
+    PostMessageA(second, kSecond, 2, 0);
+    PostMessageA(second, kFirst, 3, 0);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, kSecond, kSecond, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 2u);
+    ASSERT_TRUE(PeekMessageA(&msg, second, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_FALSE(PeekMessageA(&msg, second, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, first);
+    EXPECT_EQ(msg.wParam, 1u);
+}
+
+TEST_F(MessageTest, GetMessageWaitsForAThreadMessageFromAnotherThread) {
+    MSG msg = {};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes this thread's queue
+    const DWORD me = GetCurrentThreadId();
+    std::atomic<BOOL> posted{FALSE};
+    std::thread poster([&] { posted = PostThreadMessageA(me, kFirst, 42, 0); });
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    poster.join();
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(msg.message, kFirst);
+    EXPECT_EQ(msg.wParam, 42u);
+}
+
+TEST_F(MessageTest, PostThreadMessageToANonexistentThreadFails) {
+    SetLastError(0);
+    EXPECT_FALSE(PostThreadMessageA(0xFFFFFFF0u, kFirst, 0, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
+}
+
+TEST_F(MessageTest, AWindowsPostedMessagesRunOnItsOwnThread) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    std::thread poster([&] {
+        PostMessageA(hwnd, kFirst, 5, 0);
+        PostQuitMessage(0);  // the poster's own queue, not ours
+        PostMessageA(hwnd, kSecond, 6, 0);
+    });
+    poster.join();
+    MSG msg = {};
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    DispatchMessageA(&msg);
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    DispatchMessageA(&msg);
+    EXPECT_EQ(recorder_.Count(kFirst, hwnd), 1);
+    EXPECT_EQ(recorder_.Count(kSecond, hwnd), 1);
+    EXPECT_EQ(recorder_.First(kFirst)->thread, GetCurrentThreadId());
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageTest, SendMessageCallsTheProcedureDirectly) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.answers[kFirst] = 42;
+    recorder_.Clear();
+    EXPECT_EQ(SendMessageA(hwnd, kFirst, 7, 8), 42);
+    ASSERT_EQ(recorder_.messages.size(), 1u);
+    EXPECT_EQ(recorder_.messages[0].wparam, 7u);
+    EXPECT_EQ(recorder_.messages[0].lparam, 8);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageTest, ASendFromAnotherThreadRunsOnTheWindowsThread) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.answers[kFirst] = 17;
+    MSG msg = {};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    const DWORD me = GetCurrentThreadId();
+    std::atomic<LRESULT> answer{0};
+    std::thread sender([&] {
+        answer = SendMessageA(hwnd, kFirst, 0, 0);
+        PostThreadMessageA(me, kSecond, 0, 0);
+    });
+    // The send runs while this thread waits for its own messages.
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != kSecond)
+        DispatchMessageA(&msg);
+    sender.join();
+    EXPECT_EQ(answer, 17);
+    ASSERT_NE(recorder_.First(kFirst), nullptr);
+    EXPECT_EQ(recorder_.First(kFirst)->thread, me);
+}
+
+TEST_F(MessageTest, DispatchRunsTheProcedureWithTheMessage) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.answers[kFirst] = 5;
+    PostMessageA(hwnd, kFirst, 3, 4);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, kFirst, kFirst, PM_REMOVE));
+    recorder_.Clear();
+    EXPECT_EQ(DispatchMessageA(&msg), 5);
+    ASSERT_EQ(recorder_.Count(kFirst), 1);
+    EXPECT_EQ(recorder_.First(kFirst)->wparam, 3u);
+    EXPECT_EQ(recorder_.First(kFirst)->lparam, 4);
+}
+
+TEST_F(MessageTest, TranslateMessageMakesTheCharacterOfAKey) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    // 'A' with its scan code (0x1E) and a repeat count of 1.
+    const MSG key = {hwnd, WM_KEYDOWN, 'A', 1 | (0x1E << 16), 0, {0, 0}};
+    EXPECT_TRUE(TranslateMessage(&key));
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('a'));
+    const MSG other = {hwnd, kFirst, 0, 0, 0, {0, 0}};
+    EXPECT_FALSE(TranslateMessage(&other));
+}
+
+TEST_F(MessageTest, AMatchingAcceleratorBecomesACommandAndTakesTheKey) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    ACCEL entries[] = {{FVIRTKEY, VK_F5, 100}, {FVIRTKEY, VK_F6, 101}};
+    HACCEL table = CreateAcceleratorTableA(entries, 2);
+    ASSERT_NE(table, nullptr);
+    MSG f6 = {hwnd, WM_KEYDOWN, VK_F6, 1 | (0x40 << 16), 0, {0, 0}};
+    recorder_.Clear();
+    EXPECT_NE(TranslateAcceleratorA(hwnd, table, &f6), 0);
+    const Recorded* command = recorder_.First(WM_COMMAND);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(LOWORD(command->wparam), 101);
+    EXPECT_EQ(HIWORD(command->wparam), 1);  // from an accelerator
+    MSG other = {hwnd, WM_KEYDOWN, VK_F7, 1 | (0x41 << 16), 0, {0, 0}};
+    recorder_.Clear();
+    EXPECT_EQ(TranslateAcceleratorA(hwnd, table, &other), 0);
+    EXPECT_EQ(recorder_.Count(WM_COMMAND), 0);
+    EXPECT_TRUE(DestroyAcceleratorTable(table));
+    EXPECT_FALSE(DestroyAcceleratorTable(table));
+    EXPECT_EQ(TranslateAcceleratorA(hwnd, table, &f6), 0);
+}
+
+TEST_F(MessageTest, DefaultCloseDestroysTheWindow) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(DefWindowProcA(hwnd, WM_CLOSE, 0, 0), 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(recorder_.Count(WM_DESTROY, hwnd), 1);
+}
+
+TEST_F(MessageTest, SystemCloseCommandSendsClose) {
+    HWND hwnd = MakeWindow(WS_OVERLAPPED | WS_SYSMENU);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(InOrder(recorder_.Sequence(hwnd), {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(MessageTest, AltF4AsksTheWindowToClose) {
+    HWND hwnd = MakeWindow(WS_OVERLAPPED | WS_SYSMENU | WS_VISIBLE);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
+    // Bit 29: Alt is down. Scan code 0x3E is F4.
+    const LPARAM alt_f4 = 1 | (0x3E << 16) | (LPARAM{1} << 29);
+    SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, alt_f4);
+    Pump();  // the system command may be posted rather than sent
+    EXPECT_TRUE(
+        InOrder(recorder_.Sequence(hwnd), {WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    const Recorded* command = recorder_.First(WM_SYSCOMMAND);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->wparam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(MessageTest, F4WithoutAltDoesNothing) {
+    HWND hwnd = MakeWindow(WS_OVERLAPPED | WS_SYSMENU);
+    ASSERT_NE(hwnd, nullptr);
+    SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, 1 | (0x3E << 16));
+    Pump();
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(recorder_.Count(WM_CLOSE), 0);
+}
+
+TEST_F(MessageTest, DefaultResultsOfPlainMessages) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    CREATESTRUCTA create = {};
+    create.lpszName = "Conformance";
+    create.lpszClass = kClassName;
+    EXPECT_EQ(DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)), TRUE);
+    EXPECT_EQ(DefWindowProcA(hwnd, kFirst, 1, 2), 0);
+    EXPECT_EQ(DefWindowProcA(hwnd, WM_APP + 3, 1, 2), 0);
+    EXPECT_EQ(DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Renamed")), TRUE);
+    EXPECT_EQ(DefWindowProcA(hwnd, WM_GETTEXTLENGTH, 0, 0), 7);
+    EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(MessageTest, MessagesPostedToADestroyedWindowAreDropped) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    PostMessageA(hwnd, kFirst, 0, 0);
+    PostMessageA(nullptr, kSecond, 0, 0);
+    DestroyWindow(hwnd);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, kSecond);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+}  // namespace
+}  // namespace conformance

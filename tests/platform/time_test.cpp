@@ -1,0 +1,47 @@
+// Time: the multimedia timer's capabilities and periods, the tick count,
+// the multimedia time and the performance counter.
+#include "tests/platform/support.h"
+
+namespace conformance {
+namespace {
+
+using TimeTest = PlatformTest;
+
+TEST_F(TimeTest, TheTimerCapabilitiesBoundThePeriods) {
+    TIMECAPS caps = {};
+    ASSERT_EQ(timeGetDevCaps(&caps, sizeof caps), static_cast<MMRESULT>(TIMERR_NOERROR));
+    EXPECT_GE(caps.wPeriodMin, 1u);
+    EXPECT_GE(caps.wPeriodMax, caps.wPeriodMin);
+    EXPECT_NE(timeGetDevCaps(&caps, sizeof caps - 1), static_cast<MMRESULT>(TIMERR_NOERROR));
+    EXPECT_EQ(timeBeginPeriod(caps.wPeriodMin), static_cast<MMRESULT>(TIMERR_NOERROR));
+    EXPECT_EQ(timeEndPeriod(caps.wPeriodMin), static_cast<MMRESULT>(TIMERR_NOERROR));
+    EXPECT_EQ(timeBeginPeriod(0), static_cast<MMRESULT>(TIMERR_NOCANDO));
+}
+
+TEST_F(TimeTest, ReadingsNeverGoBackAndTheFrequencyIsFixed) {
+    LARGE_INTEGER frequency = {};
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_GT(frequency.QuadPart, 0);
+    LARGE_INTEGER earlier = {};
+    ASSERT_TRUE(QueryPerformanceCounter(&earlier));
+    DWORD ticks = GetTickCount();
+    DWORD media = timeGetTime();
+    for (int i = 0; i < 1000; ++i) {
+        LARGE_INTEGER now = {};
+        ASSERT_TRUE(QueryPerformanceCounter(&now));
+        ASSERT_GE(now.QuadPart, earlier.QuadPart);
+        earlier = now;
+        const DWORD ticks_now = GetTickCount();
+        const DWORD media_now = timeGetTime();
+        ASSERT_LT(ticks_now - ticks, 0x80000000u);  // no step back, modulo 2^32
+        ASSERT_LT(media_now - media, 0x80000000u);
+        ticks = ticks_now;
+        media = media_now;
+    }
+    LARGE_INTEGER again = {};
+    ASSERT_TRUE(QueryPerformanceFrequency(&again));
+    EXPECT_EQ(again.QuadPart, frequency.QuadPart);
+}
+
+}  // namespace
+}  // namespace conformance

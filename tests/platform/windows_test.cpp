@@ -1,0 +1,483 @@
+// Classes and windows: registration, creation and destruction with their
+// messages, checked handles, window values, geometry, texts, parents,
+// capture, showing and activation.
+#include <cstring>
+#include <string>
+
+#include "tests/platform/support.h"
+
+namespace conformance {
+namespace {
+
+using WindowTest = PlatformTest;
+
+TEST_F(WindowTest, RegisteringAnExistingClassFails) {
+    WNDCLASSEXA again = {};
+    again.cbSize = sizeof again;
+    again.lpfnWndProc = RecordingProc;
+    again.hInstance = instance_;
+    again.lpszClassName = kClassName;
+    SetLastError(0);
+    EXPECT_EQ(RegisterClassExA(&again), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    // Class names do not depend on case.
+    again.lpszClassName = "brindleconformance";
+    EXPECT_EQ(RegisterClassExA(&again), 0);
+}
+
+TEST_F(WindowTest, RegisteringWithAWrongStructureSizeFails) {
+    WNDCLASSEXA wrong = {};
+    wrong.cbSize = sizeof wrong - 4;
+    wrong.lpfnWndProc = RecordingProc;
+    wrong.hInstance = instance_;
+    wrong.lpszClassName = "BrindleWrongSize";
+    SetLastError(0);
+    EXPECT_EQ(RegisterClassExA(&wrong), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(WindowTest, UnregisteringAClassWithWindowsFailsUntilTheyAreGone) {
+    HWND hwnd = MakeWindow();
+    ASSERT_NE(hwnd, nullptr);
+    SetLastError(0);
+    EXPECT_FALSE(UnregisterClassA(kClassName, instance_));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
+    DestroyWindow(hwnd);
+    EXPECT_TRUE(UnregisterClassA(kClassName, instance_));
+    SetLastError(0);
+    EXPECT_FALSE(UnregisterClassA(kClassName, instance_));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_DOES_NOT_EXIST));
+}
+
+TEST_F(WindowTest, CreatingAWindowOfAnUnknownClassFails) {
+    SetLastError(0);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchBrindleClass", "x", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                              nullptr, instance_, nullptr),
+              nullptr);
+    // Windows documents ERROR_CANNOT_FIND_WND_CLASS; Wine answers
+    // ERROR_CLASS_DOES_NOT_EXIST. Our implementation follows the documentation.
+#if defined(_WIN32)
+    EXPECT_TRUE(GetLastError() == ERROR_CANNOT_FIND_WND_CLASS ||
+                GetLastError() == ERROR_CLASS_DOES_NOT_EXIST)
+        << GetLastError();
+#else
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+#endif
+}
+
+TEST_F(WindowTest, ACreateChildWithoutParentFails) {
+    SetLastError(0);
+    EXPECT_EQ(MakeWindow(WS_CHILD), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
+}
+
+TEST_F(WindowTest, CreationSendsItsMessagesInOrderBeforeItReturns) {
+    int param = 0;
+    std::vector<void*> params_seen;
+    recorder_.on_message = [&](HWND, UINT message, WPARAM, LPARAM lparam) {
+        if (message == WM_NCCREATE || message == WM_CREATE)
+            params_seen.push_back(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    };
+    HWND hwnd = MakeWindow(WS_OVERLAPPED, nullptr, 0, 300, 200, &param);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(
+        InOrder(recorder_.Sequence(), {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}));
+    ASSERT_EQ(params_seen.size(), 2u);
+    EXPECT_EQ(params_seen[0], &param);
+    EXPECT_EQ(params_seen[1], &param);
+    // Every creation message went to the new window itself.
+    for (const Recorded& r : recorder_.messages)
+        EXPECT_EQ(r.hwnd, hwnd) << r.message;
+}
+
+struct RefusedCreation {
+    const char* name;
+    UINT message;
+    LRESULT answer;
+};
+
+class RefusedCreationTest : public PlatformTest,
+                            public ::testing::WithParamInterface<RefusedCreation> {};
+
+TEST_P(RefusedCreationTest, DestroysTheHalfMadeWindow) {
+    recorder_.answers[GetParam().message] = GetParam().answer;
+    EXPECT_EQ(MakeWindow(), nullptr);
+    const Recorded* first = recorder_.First(GetParam().message);
+    ASSERT_NE(first, nullptr);
+    const HWND half_made = first->hwnd;
+    EXPECT_EQ(recorder_.Count(WM_NCDESTROY, half_made), 1);
+    EXPECT_LE(recorder_.Count(WM_DESTROY, half_made), 1);
+    if (GetParam().message == WM_CREATE) {
+        EXPECT_TRUE(InOrder(recorder_.Sequence(), {WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+    }
+    EXPECT_FALSE(IsWindow(half_made));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RefusedCreationTest,
+                         ::testing::Values(RefusedCreation{"CreateMinusOne", WM_CREATE, -1},
+                                           RefusedCreation{"NcCreateFalse", WM_NCCREATE, FALSE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, AVisibleWindowIsShownDuringCreation) {
+    HWND hwnd = MakeWindow(WS_VISIBLE | WS_SYSMENU);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(InOrder(recorder_.Sequence(hwnd),
+                        {WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+    EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE, 0);
+    const Recorded* shown = recorder_.First(WM_SHOWWINDOW);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->wparam, static_cast<WPARAM>(TRUE));
+}
+
+TEST_F(WindowTest, DestroyWindowSendsDestroyThenNcDestroyAndInvalidatesTheHandle) {
+    HWND hwnd = MakeWindow();
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    EXPECT_TRUE(InOrder(recorder_.Sequence(hwnd), {WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(recorder_.Count(WM_DESTROY), 1);
+    EXPECT_EQ(recorder_.Count(WM_NCDESTROY), 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(hwnd));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenInsideOut) {
+    HWND parent = MakeWindow(WS_OVERLAPPED);
+    HWND child = MakeWindow(WS_CHILD, parent);
+    ASSERT_NE(child, nullptr);
+    recorder_.Clear();
+    ASSERT_TRUE(DestroyWindow(parent));
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const Recorded& r : recorder_.messages)
+        if (r.message == WM_DESTROY || r.message == WM_NCDESTROY)
+            order.emplace_back(r.hwnd, r.message);
+    const std::vector<std::pair<HWND, UINT>> expected = {
+        {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(WindowTest, DestroyingAWindowBeingDestroyedDoesNotRecurse) {
+    HWND hwnd = MakeWindow();
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.on_message = [](HWND h, UINT message, WPARAM, LPARAM) {
+        if (message == WM_DESTROY || message == WM_NCDESTROY)
+            DestroyWindow(h);
+    };
+    DestroyWindow(hwnd);
+    EXPECT_EQ(recorder_.Count(WM_DESTROY), 1);
+    EXPECT_EQ(recorder_.Count(WM_NCDESTROY), 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// Each call on a handle that names no window fails with the Win32 result
+// and ERROR_INVALID_WINDOW_HANDLE.
+struct HandleCall {
+    const char* name;
+    std::function<bool(HWND)> fails;  // true when the call gave its failure result
+};
+
+class BadWindowHandleTest : public PlatformTest,
+                            public ::testing::WithParamInterface<HandleCall> {};
+
+TEST_P(BadWindowHandleTest, FailsWithInvalidWindowHandle) {
+    HWND stale = MakeWindow();
+    ASSERT_NE(stale, nullptr);
+    DestroyWindow(stale);
+    HDC screen = GetDC(nullptr);
+    const HWND bad_handles[] = {stale, reinterpret_cast<HWND>(screen),
+                                reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7654321))};
+    for (HWND bad : bad_handles) {
+        SetLastError(0);
+        EXPECT_TRUE(GetParam().fails(bad)) << bad;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE)) << bad;
+    }
+    ReleaseDC(nullptr, screen);
+}
+
+const HandleCall kHandleCalls[] = {
+    {"DestroyWindow", [](HWND h) { return !DestroyWindow(h); }},
+    {"ShowWindow", [](HWND h) { return !ShowWindow(h, SW_SHOW); }},
+    {"SetWindowPos", [](HWND h) { return !SetWindowPos(h, nullptr, 0, 0, 10, 10, SWP_NOZORDER); }},
+    {"GetWindowRect",
+     [](HWND h) {
+         RECT r;
+         return !GetWindowRect(h, &r);
+     }},
+    {"GetClientRect",
+     [](HWND h) {
+         RECT r;
+         return !GetClientRect(h, &r);
+     }},
+    {"GetWindowLongA", [](HWND h) { return GetWindowLongA(h, GWL_STYLE) == 0; }},
+    {"SetWindowLongPtrA", [](HWND h) { return SetWindowLongPtrA(h, GWLP_USERDATA, 1) == 0; }},
+    {"SetWindowTextA", [](HWND h) { return !SetWindowTextA(h, "x"); }},
+    {"GetWindowTextA",
+     [](HWND h) {
+         char text[8] = "unset";
+         return GetWindowTextA(h, text, sizeof text) == 0;
+     }},
+    {"PostMessageA", [](HWND h) { return !PostMessageA(h, WM_USER, 0, 0); }},
+    {"SendMessageA", [](HWND h) { return SendMessageA(h, WM_USER, 0, 0) == 0; }},
+    {"GetDC", [](HWND h) { return GetDC(h) == nullptr; }},
+    {"SetParent", [](HWND h) { return SetParent(h, nullptr) == nullptr; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, BadWindowHandleTest, ::testing::ValuesIn(kHandleCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, AFreedHandleIsNotReusedSoon) {
+    HWND first = MakeWindow();
+    ASSERT_NE(first, nullptr);
+    DestroyWindow(first);
+    for (int i = 0; i < 64; ++i) {
+        HWND next = CreateWindowExA(0, kClassName, "", WS_OVERLAPPED, 0, 0, 200, 100, nullptr,
+                                    nullptr, instance_, nullptr);
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next, first);
+        DestroyWindow(next);
+    }
+    EXPECT_FALSE(IsWindow(first));
+}
+
+TEST_F(WindowTest, UserDataIsZeroUntilSetAndReadsBackAsStored) {
+    HWND hwnd = MakeWindow();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_USERDATA), 0);
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_USERDATA), 0);
+    // A successful set whose previous value was 0 leaves the last error alone.
+    SetLastError(1234);
+    EXPECT_EQ(SetWindowLongA(hwnd, GWL_USERDATA, 77), 0);
+    EXPECT_EQ(GetLastError(), 1234u);
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_USERDATA), 77);
+    EXPECT_EQ(SetWindowLongA(hwnd, GWL_USERDATA, -5), 77);
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_USERDATA), -5);
+    // The pointer-sized accessors keep every bit of a pointer.
+    int object = 0;
+    const auto pointer = reinterpret_cast<LONG_PTR>(&object);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, pointer);
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_USERDATA), pointer);
+    const LONG_PTR wide =
+        static_cast<LONG_PTR>(sizeof(LONG_PTR) == 8 ? 0x123456789ABCDEF0 : 0x12345678);
+    EXPECT_EQ(SetWindowLongPtrA(hwnd, GWLP_USERDATA, wide), pointer);
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_USERDATA), wide);
+}
+
+TEST_F(WindowTest, ExtraWindowBytesAreReachedByPositiveIndices) {
+    HWND hwnd = MakeWindow();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(GetWindowLongA(hwnd, 0), 0);
+    EXPECT_EQ(SetWindowLongA(hwnd, 4, 99), 0);
+    EXPECT_EQ(GetWindowLongA(hwnd, 4), 99);
+    // The class has 16 extra bytes: index 13 would read past them.
+    SetLastError(0);
+    EXPECT_EQ(GetWindowLongA(hwnd, 13), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+}
+
+TEST_F(WindowTest, StylesReadBackWithWhatTheSystemAdds) {
+    HWND hwnd = MakeWindow(WS_SYSMENU, nullptr, WS_EX_TOOLWINDOW);
+    ASSERT_NE(hwnd, nullptr);
+    const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    const auto ex_style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
+    EXPECT_NE(style & WS_SYSMENU, 0u);
+    // An overlapped window always has a caption.
+    EXPECT_EQ(style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+    EXPECT_EQ(style & WS_VISIBLE, 0u);
+    EXPECT_NE(ex_style & WS_EX_TOOLWINDOW, 0u);
+    // A popup gets no caption it did not ask for.
+    HWND popup = MakeWindow(WS_POPUP);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(popup, GWL_STYLE)) & WS_CAPTION, 0u);
+}
+
+TEST_F(WindowTest, ChangingTheStyleSendsStyleChangingAndChanged) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
+    const LONG old = GetWindowLongA(hwnd, GWL_STYLE);
+    EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, old | WS_BORDER), old);
+    EXPECT_TRUE(InOrder(recorder_.Sequence(), {WM_STYLECHANGING, WM_STYLECHANGED}));
+    EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_BORDER, 0);
+}
+
+class ClientSizeTest : public PlatformTest, public ::testing::WithParamInterface<int> {};
+
+// A program that sizes its window from the metrics gets exactly the client
+// area it asked for.
+TEST_P(ClientSizeTest, ASysMenuWindowSizedFromTheMetricsHasTheClientAreaAskedFor) {
+    const int side = GetParam();
+    const int width = side + 2 * GetSystemMetrics(SM_CXDLGFRAME);
+    const int height = side + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME);
+    HWND hwnd = MakeWindow(WS_SYSMENU);
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER));
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, 0);
+    EXPECT_EQ(client.right, side);
+    EXPECT_EQ(client.bottom, side);
+    RECT outer = {};
+    ASSERT_TRUE(GetWindowRect(hwnd, &outer));
+    EXPECT_EQ(outer.right - outer.left, width);
+    EXPECT_EQ(outer.bottom - outer.top, height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ClientSizeTest, ::testing::Values(200, 640));
+
+TEST_F(WindowTest, SetWindowPosKeepsWhatItsFlagsSayToKeep) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 40, 50, 300, 200, SWP_NOZORDER));
+    RECT rect = {};
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 50);
+    EXPECT_EQ(rect.right, 340);
+    EXPECT_EQ(rect.bottom, 250);
+
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER));
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 50);
+    EXPECT_EQ(rect.right - rect.left, 320);
+    EXPECT_EQ(rect.bottom - rect.top, 240);
+
+    recorder_.Clear();
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 70, 80, 1, 1, SWP_NOSIZE | SWP_NOZORDER));
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, 70);
+    EXPECT_EQ(rect.top, 80);
+    EXPECT_EQ(rect.right - rect.left, 320);
+    EXPECT_EQ(recorder_.Count(WM_SIZE), 0);
+    EXPECT_EQ(recorder_.Count(WM_MOVE), 1);
+}
+
+TEST_F(WindowTest, ResizingReportsTheNewClientSize) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 256, 128, SWP_NOMOVE | SWP_NOZORDER));
+    const Recorded* size = recorder_.First(WM_SIZE);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(LOWORD(size->lparam), 256);
+    EXPECT_EQ(HIWORD(size->lparam), 128);
+    EXPECT_TRUE(InOrder(recorder_.Sequence(),
+                        {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE}));
+}
+
+TEST_F(WindowTest, AChildsWindowRectIsOnTheScreen) {
+    HWND parent = MakeWindow(WS_POPUP);
+    ASSERT_NE(parent, nullptr);
+    SetWindowPos(parent, nullptr, 100, 60, 400, 300, SWP_NOZORDER);
+    HWND child = MakeWindow(WS_CHILD, parent);
+    ASSERT_NE(child, nullptr);
+    SetWindowPos(child, nullptr, 5, 7, 50, 40, SWP_NOZORDER);
+    RECT rect = {};
+    ASSERT_TRUE(GetWindowRect(child, &rect));
+    EXPECT_EQ(rect.left, 105);
+    EXPECT_EQ(rect.top, 67);
+    EXPECT_EQ(rect.right, 155);
+    EXPECT_EQ(rect.bottom, 107);
+    EXPECT_EQ(GetParent(child), parent);
+}
+
+TEST_F(WindowTest, TheScreenMetricsAgree) {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_GT(GetSystemMetrics(SM_CXFULLSCREEN), 0);
+    EXPECT_LE(GetSystemMetrics(SM_CXFULLSCREEN), width);
+    EXPECT_LE(GetSystemMetrics(SM_CYFULLSCREEN), height - GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_GT(GetSystemMetrics(SM_CYCAPTION), 0);
+    EXPECT_GT(GetSystemMetrics(SM_CXDLGFRAME), 0);
+    EXPECT_GT(GetSystemMetrics(SM_CYDLGFRAME), 0);
+}
+
+TEST_F(WindowTest, TextsReadBackAndTruncateToTheBuffer) {
+    HWND hwnd = MakeWindow();
+    ASSERT_NE(hwnd, nullptr);
+    char text[32] = {};
+    EXPECT_EQ(GetWindowTextA(hwnd, text, sizeof text), 11);
+    EXPECT_STREQ(text, "Conformance");
+    ASSERT_TRUE(SetWindowTextA(hwnd, "Brindle"));
+    EXPECT_EQ(GetWindowTextA(hwnd, text, sizeof text), 7);
+    EXPECT_STREQ(text, "Brindle");
+    char small[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(GetWindowTextA(hwnd, small, sizeof small), 3);
+    EXPECT_STREQ(small, "Bri");
+    EXPECT_EQ(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0), 7);
+}
+
+TEST_F(WindowTest, SetParentMovesAWindowUnderAnother) {
+    HWND first = MakeWindow(WS_POPUP);
+    HWND second = MakeWindow(WS_POPUP);
+    HWND child = MakeWindow(WS_CHILD, first);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(SetParent(child, second), first);
+    EXPECT_EQ(GetParent(child), second);
+    // Destroying the new parent takes the child with it.
+    DestroyWindow(second);
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_TRUE(IsWindow(first));
+}
+
+TEST_F(WindowTest, CaptureMovesAndIsReleased) {
+    HWND first = MakeWindow(WS_POPUP | WS_VISIBLE);
+    HWND second = MakeWindow(WS_POPUP | WS_VISIBLE);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(SetCapture(first), nullptr);
+    EXPECT_EQ(GetCapture(), first);
+    recorder_.Clear();
+    EXPECT_EQ(SetCapture(second), first);
+    EXPECT_EQ(recorder_.Count(WM_CAPTURECHANGED, first), 1);
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(recorder_.Count(WM_CAPTURECHANGED, second), 1);
+}
+
+TEST_F(WindowTest, ShowWindowReturnsTheEarlierVisibility) {
+    HWND hwnd = MakeWindow(WS_OVERLAPPED);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
+    EXPECT_TRUE(ShowWindow(hwnd, SW_SHOW));
+    EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_FALSE(ShowWindow(hwnd, SW_HIDE));
+}
+
+TEST_F(WindowTest, UpdateWindowPaintsAWindowThatNeedsIt) {
+    HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
+    EXPECT_TRUE(UpdateWindow(hwnd));
+    EXPECT_EQ(recorder_.Count(WM_PAINT, hwnd), 1);
+    // The default procedure validated it: nothing more to paint.
+    EXPECT_TRUE(UpdateWindow(hwnd));
+    EXPECT_EQ(recorder_.Count(WM_PAINT, hwnd), 1);
+}
+
+TEST_F(WindowTest, TheModuleIconsAndCursorsAreThere) {
+    EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+    EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+    EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(GetModuleHandleA("no-such-module-brindle.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST_F(WindowTest, InitCommonControlsExChecksItsStructure) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_DATE_CLASSES};
+    EXPECT_TRUE(InitCommonControlsEx(&controls));
+    controls.dwSize = 4;
+    EXPECT_FALSE(InitCommonControlsEx(&controls));
+}
+
+}  // namespace
+}  // namespace conformance
