@@ -9,6 +9,12 @@ constexpr UINT kNoMoveNoZOrder = SWP_NOMOVE | SWP_NOZORDER;
 // pointer-sized accessors.
 constexpr int kUserDataIndex = GWLP_USERDATA;
 
+// The size wraps modulo 2^32 like the unsigned arithmetic of Center instead
+// of overflowing for edges far apart.
+int32_t Span(int32_t from, int32_t to) {
+    return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+}
+
 }  // namespace
 
 _KpWindow::~_KpWindow() {
@@ -55,7 +61,7 @@ BOOL _KpWindow::GetWindowRect(RECT* rect) {
 }
 
 BOOL _KpWindow::SetWindowRect(int left, int top, int right, int bottom) {
-    return SetWindowPos(left, top, right - left, bottom - top, SWP_NOZORDER);
+    return SetWindowPos(left, top, Span(left, right), Span(top, bottom), SWP_NOZORDER);
 }
 
 _KpRect _KpWindow::GetClientRect() {

@@ -1,6 +1,7 @@
 // The window wrapper: composite operations through their virtual parts,
 // positioning of real windows, Destroy in all its states, the object link's
 // slot.
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +62,15 @@ TEST_F(WindowTest, SetWindowRectPassesEdgesAsPositionAndSize) {
     EXPECT_EQ(call.cx, 100);
     EXPECT_EQ(call.cy, 50);
     EXPECT_EQ(call.flags, static_cast<UINT>(SWP_NOZORDER));
+}
+
+// Edges as far apart as 32 bits allow give a wrapped size, not an overflow.
+TEST_F(WindowTest, SetWindowRectWrapsSizesOfFarApartEdges) {
+    PositionProbe probe;
+    probe.SetWindowRect(INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN);
+    ASSERT_EQ(probe.calls.size(), 1u);
+    EXPECT_EQ(probe.calls[0].cx, -1);
+    EXPECT_EQ(probe.calls[0].cy, 1);
 }
 
 // The _KpRect form calls Win32 itself, not the virtual five-value form.
