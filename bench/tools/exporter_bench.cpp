@@ -52,6 +52,10 @@ void BM_ExportPng(benchmark::State& state) {
 void JobCounts(benchmark::internal::Benchmark* bench) {
     bench->Arg(1);
     const unsigned cores = ResolveJobs(0);
+    // Half the cores as well: on a shared machine it shows the scaling where
+    // the all-core figure also measures the neighbours' load.
+    if (cores >= 4)
+        bench->Arg(cores / 2);
     if (cores > 1)
         bench->Arg(cores);
     bench->UseRealTime()->Unit(benchmark::kMillisecond);
