@@ -1,4 +1,5 @@
 // The device-context and bitmap holders.
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -170,23 +171,48 @@ TEST_F(DrawingTest, DeleteOfAMemoryContextEmptiesTheHolder) {
     EXPECT_EQ(holder.handle, nullptr);
 }
 
-#if !defined(_WIN32)
-namespace testing = brindle::platform::testing;
-
-// A failed Create keeps the bitmap held before, unchanged and drawable.
+// A failed Create keeps the bitmap held before, unchanged and drawable, and
+// reports nothing.
 TEST_F(DrawingTest, FailedCreateKeepsTheOldBitmap) {
     _KpBitmap bitmap;
     Fill(bitmap, 4, 3);
     const HBITMAP old = bitmap.handle;
+    BoxCapture capture;
+#if defined(_WIN32)
+    // No system makes a bitmap of 2^31 - 1 pixels square.
+    EXPECT_EQ(bitmap.Create(screen, INT32_MAX, INT32_MAX), 0);
+#else
+    namespace testing = brindle::platform::testing;
     const int bitmaps = testing::Live().bitmaps;
     testing::InjectFault(testing::Call::kCreateCompatibleBitmap, ERROR_NOT_ENOUGH_MEMORY);
-    BoxCapture capture;
     EXPECT_EQ(bitmap.Create(screen, 8, 8), 0);
+    EXPECT_EQ(testing::Live().bitmaps, bitmaps);
+#endif
     EXPECT_TRUE(capture.Take().empty());
     EXPECT_EQ(bitmap.handle, old);
-    EXPECT_EQ(testing::Live().bitmaps, bitmaps);
     EXPECT_EQ(bitmap.GetWidth(), 4);
+    EXPECT_EQ(bitmap.GetHeight(), 3);
     EXPECT_EQ(bitmap.Draw(target, 1, 1), 1);
+}
+
+#if !defined(_WIN32)
+namespace testing = brindle::platform::testing;
+
+// The old bitmap still exists when the new one has just been made.
+TEST_F(DrawingTest, CreateDeletesTheOldBitmapOnlyAfterMakingTheNewOne) {
+    _KpBitmap bitmap;
+    ASSERT_EQ(bitmap.Create(screen, 4, 4), 1);
+    const HBITMAP old = bitmap.handle;
+    bool oldAliveAtCreation = false;
+    testing::SetObserver(testing::Call::kCreateCompatibleBitmap, [&] {
+        BITMAP info = {};
+        oldAliveAtCreation = GetObjectA(old, sizeof info, &info) != 0;
+    });
+    ASSERT_EQ(bitmap.Create(screen, 6, 6), 1);
+    testing::SetObserver(testing::Call::kCreateCompatibleBitmap, nullptr);
+    EXPECT_TRUE(oldAliveAtCreation);
+    BITMAP info = {};
+    EXPECT_EQ(GetObjectA(old, sizeof info, &info), 0);
 }
 
 TEST_F(DrawingTest, HoldersLeaveNoBitmapBehind) {
