@@ -1,4 +1,6 @@
 // Start-up, the blocking loop and the pump, with and without accelerators.
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <ostream>
@@ -110,7 +112,7 @@ protected:
         LoopTest::SetUp();
         ACCEL entry = {};
         entry.fVirt = FVIRTKEY;
-        entry.key = VK_F5;
+        entry.key = 'A';
         entry.cmd = kCommandId;
         table = CreateAcceleratorTableA(&entry, 1);
         ASSERT_NE(table, nullptr);
@@ -127,14 +129,21 @@ TEST_P(AcceleratorTest, KeyBecomesACommandOnlyWithTableAndWindow) {
     const AcceleratorCase& c = GetParam();
     HACCEL accelerators = c.withTable ? table : nullptr;
     HWND target = c.withWindow ? window.hWnd : nullptr;
-    const std::vector<UINT> expected =
-        c.fires ? std::vector<UINT>{WM_COMMAND, WM_APP} : std::vector<UINT>{WM_KEYDOWN, WM_APP};
+    // Sorted: where the WM_CHAR of a translated key lands among the posted
+    // messages differs between systems.
+    const std::vector<UINT> expected = c.fires ? std::vector<UINT>{WM_APP, WM_COMMAND}
+                                               : std::vector<UINT>{WM_APP, WM_CHAR, WM_KEYDOWN};
+    auto sorted = [this] {
+        std::vector<UINT> messages = AppMessages();
+        std::sort(messages.begin(), messages.end(), std::greater<UINT>());
+        return messages;
+    };
 
     // Through the pump.
-    ASSERT_TRUE(window.PostMessage(WM_KEYDOWN, VK_F5, 1));
+    ASSERT_TRUE(window.PostMessage(WM_KEYDOWN, 'A', 1));
     ASSERT_TRUE(window.PostMessage(WM_APP, 0, 0));
     _KpPumpMessages(accelerators, target);
-    EXPECT_EQ(AppMessages(), expected);
+    EXPECT_EQ(sorted(), expected);
     if (c.fires) {
         for (const Received& r : window.received) {
             if (r.msg != WM_COMMAND)
@@ -151,10 +160,10 @@ TEST_P(AcceleratorTest, KeyBecomesACommandOnlyWithTableAndWindow) {
             PostQuitMessage(3);
         return std::nullopt;
     };
-    ASSERT_TRUE(window.PostMessage(WM_KEYDOWN, VK_F5, 1));
+    ASSERT_TRUE(window.PostMessage(WM_KEYDOWN, 'A', 1));
     ASSERT_TRUE(window.PostMessage(WM_APP, 0, 0));
     EXPECT_EQ(_KpMessageLoop(accelerators, target), 3);
-    EXPECT_EQ(AppMessages(), expected);
+    EXPECT_EQ(sorted(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, AcceleratorTest,
