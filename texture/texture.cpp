@@ -85,10 +85,10 @@ TextureParameters TextureParametersAt(uint64_t index) {
 }
 
 void SynthesizeTexture(const TextureParameters& params, Pixel* out) {
-    // Each thread keeps its own accumulators, made on its first call.
-    thread_local std::unique_ptr<texture_internal::Accumulators> scratch;
+    // Each thread keeps its own scratch storage, made on its first call.
+    thread_local std::unique_ptr<texture_internal::SynthesisScratch> scratch;
     if (!scratch) {
-        scratch = std::make_unique<texture_internal::Accumulators>();
+        scratch = std::make_unique<texture_internal::SynthesisScratch>();
     }
     const TextureSwitches switches{params.offset, params.normalize, params.metric};
     texture_internal::SynthesizeWith(switches, params.points, params.colours, *scratch, out);
@@ -99,8 +99,8 @@ const Pixel* SynthesizeNextTexture() {
     // order at exit. A buffer whose creation throws stays uncreated and is
     // tried again on the next call; no draw is made before all four exist.
     static const std::unique_ptr<Pixel[]> pixels = std::make_unique<Pixel[]>(kTexelCount);
-    static const std::unique_ptr<texture_internal::Accumulators> accumulators =
-        std::make_unique<texture_internal::Accumulators>();
+    static const std::unique_ptr<texture_internal::SynthesisScratch> accumulators =
+        std::make_unique<texture_internal::SynthesisScratch>();
     static const std::unique_ptr<FeaturePoint[]> points =
         std::make_unique<FeaturePoint[]>(kFeaturePointCount);
     static const std::unique_ptr<Vec3[]> colours = std::make_unique<Vec3[]>(kFeaturePointCount);

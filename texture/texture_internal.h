@@ -2,9 +2,10 @@
 // reachable by tests.
 //
 // Functions in this file: ColourComponent (the draw-to-weight map),
-// DrawParametersInto, Normalize, ComponentByte, PackPixel, SynthesizeWith; the accumulator
-// planes (Accumulators); the choice of synthesis path (SynthesisPath,
-// SetSynthesisPath, ActiveSynthesisPath, SynthesisPathSupported).
+// DrawParametersInto, Normalize, ComponentByte, PackPixel, SynthesizeWith;
+// the working storage (SynthesisScratch, kKeyShift); the choice of synthesis
+// path (SynthesisPath, SetSynthesisPath, ActiveSynthesisPath,
+// SynthesisPathSupported).
 #pragma once
 
 #include <cstdint>
@@ -27,13 +28,30 @@ uint8_t ComponentByte(float component);
 // red << 16 | green << 8 | blue from x, y, z (each through ComponentByte).
 Pixel PackPixel(const Vec3& v);
 
-// The texels' accumulated values, one plane per component, indexed like the
-// pixel buffer.
-struct Accumulators {
-    float x[kTexelCount];
-    float y[kTexelCount];
-    float z[kTexelCount];
+// The working storage of one synthesis: the texels' accumulated values, one
+// plane per component indexed like the pixel buffer, and the distance-key
+// tables of the current texture's points.
+struct SynthesisScratch {
+    alignas(32) float x[kTexelCount];
+    alignas(32) float y[kTexelCount];
+    alignas(32) float z[kTexelCount];
+    // For point p and column X: (x - X)^2 << kKeyShift | y << 7 | x.
+    alignas(32) uint32_t column_keys[kFeaturePointCount][kTextureSize];
+    // For point p and row Y: (y - Y)^2 << kKeyShift.
+    alignas(32) uint32_t row_keys[kFeaturePointCount][kTextureSize];
+    // The points' columns and rows, and the low bits of their keys in rows
+    // 1 to 127 and in row 0, as the vectorised paths read them.
+    alignas(32) int32_t point_x[kFeaturePointCount];
+    alignas(32) int32_t point_y[kFeaturePointCount];
+    alignas(32) uint32_t ties[kFeaturePointCount];
+    alignas(32) uint32_t first_row_ties[kFeaturePointCount];
+    // For point p and row Y: (y - Y)^2 in both 16-bit halves.
+    alignas(32) uint32_t narrow_row_keys[kFeaturePointCount][kTextureSize];
 };
+
+// Squared distances have 15 bits, held above the key's low 15 bits; those
+// order points at equal distance (see synthesis.cpp).
+inline constexpr int kKeyShift = 15;
 
 // One texture's switches and metric; its points and colours lie in tables.
 struct TextureSwitches {
@@ -47,7 +65,7 @@ TextureSwitches DrawParametersInto(FeaturePoint* points, Vec3* colours);
 
 // Synthesises into `out` with `scratch` as the accumulator storage.
 void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
-                    const Vec3* colours, Accumulators& scratch, Pixel* out);
+                    const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
 
 // The ways of finding each texel's four nearest points. kAuto takes the
 // fastest that the processor supports; tests force each in turn.

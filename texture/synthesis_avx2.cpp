@@ -1,0 +1,625 @@
+// The AVX2 path: eight texels of a row at a time, one lane each.
+//
+// Finding the nearest points is integer work on keys. The accumulation does
+// per lane exactly the single-precision operations of the scalar path, in
+// the same order, so its results are the same bits. The conversion first
+// estimates each byte in single precision, where the estimate provably
+// decides the byte, and falls back to the exact double-precision steps for
+// the eight texels whenever an estimate comes near a rounding boundary.
+//
+// The functions carry the AVX2 target themselves; the file is built for the
+// baseline processor and its code runs only once the processor is checked.
+#include "texture/synthesis_paths.h"
+
+#ifdef BRINDLE_HAVE_AVX2_PATH
+
+#include <immintrin.h>
+
+#include <cfloat>
+#include <cstdint>
+
+#define BRINDLE_AVX2 __attribute__((target("avx2,popcnt")))
+
+namespace brindle::texture_internal {
+namespace {
+
+// Each lane's four smallest keys, ascending, with multiplicity.
+struct LaneNearestFour {
+    __m256i k0, k1, k2, k3;
+};
+
+BRINDLE_AVX2 inline void Offer(LaneNearestFour& n, __m256i key) {
+    __m256i kept = _mm256_min_epu32(n.k0, key);
+    key = _mm256_max_epu32(n.k0, key);
+    n.k0 = kept;
+    kept = _mm256_min_epu32(n.k1, key);
+    key = _mm256_max_epu32(n.k1, key);
+    n.k1 = kept;
+    kept = _mm256_min_epu32(n.k2, key);
+    key = _mm256_max_epu32(n.k2, key);
+    n.k2 = kept;
+    n.k3 = _mm256_min_epu32(n.k3, key);
+}
+
+BRINDLE_AVX2 inline __m256i Square(__m256i v) {
+    return _mm256_mullo_epi32(v, v);
+}
+
+// The minimum of all lanes, in every lane.
+BRINDLE_AVX2 inline __m256i BroadcastMin(__m256i m) {
+    m = _mm256_min_epu32(m, _mm256_permute2x128_si256(m, m, 1));
+    m = _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+// For each 8-bit mask, the positions of its set bits, lowest first.
+struct SetBitTable {
+    uint8_t positions[256][8];
+};
+
+constexpr SetBitTable MakeSetBitTable() {
+    SetBitTable table{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int n = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (mask >> bit & 1) {
+                table.positions[mask][n++] = uint8_t(bit);
+            }
+        }
+    }
+    return table;
+}
+
+constexpr SetBitTable kSetBits = MakeSetBitTable();
+
+// a^2 + b^2 per lane, for a and b in 0..32767... squared sums below 2^31.
+BRINDLE_AVX2 inline __m256i SumOfSquares(__m256i a, __m256i b) {
+    const __m256i pairs = _mm256_or_si256(a, _mm256_slli_epi32(b, 16));
+    return _mm256_madd_epi16(pairs, pairs);
+}
+
+// The points whose nearest squared distance to the block is at most the
+// fourth smallest of all points' farthest squared distances to it.
+BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, int x0, int y0, int width, int rows,
+                                 BlockCandidates& out) {
+    const __m256i left = _mm256_set1_epi32(x0), right = _mm256_set1_epi32(x0 + width - 1);
+    const __m256i top = _mm256_set1_epi32(y0), bottom = _mm256_set1_epi32(y0 + rows - 1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i nearest[4], farthest[4];
+    for (int v = 0; v < 4; ++v) {
+        const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.point_x + 8 * v));
+        const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.point_y + 8 * v));
+        const __m256i before_x = _mm256_sub_epi32(left, x), after_x = _mm256_sub_epi32(x, right);
+        const __m256i before_y = _mm256_sub_epi32(top, y), after_y = _mm256_sub_epi32(y, bottom);
+        const __m256i near_x = _mm256_max_epi32(_mm256_max_epi32(before_x, after_x), zero);
+        const __m256i near_y = _mm256_max_epi32(_mm256_max_epi32(before_y, after_y), zero);
+        // The farther edge: -min(before, after).
+        const __m256i far_x = _mm256_sub_epi32(zero, _mm256_min_epi32(before_x, after_x));
+        const __m256i far_y = _mm256_sub_epi32(zero, _mm256_min_epi32(before_y, after_y));
+        nearest[v] = SumOfSquares(near_x, near_y);
+        // The point's index below the distance makes every value distinct, so
+        // that each round below removes exactly one.
+        farthest[v] = _mm256_or_si256(_mm256_slli_epi32(SumOfSquares(far_x, far_y), 5),
+                                      _mm256_add_epi32(lane, _mm256_set1_epi32(8 * v)));
+    }
+    __m256i smallest = zero;
+    for (int round = 0; round < 4; ++round) {
+        smallest = BroadcastMin(_mm256_min_epu32(_mm256_min_epu32(farthest[0], farthest[1]),
+                                                 _mm256_min_epu32(farthest[2], farthest[3])));
+        for (int v = 0; v < 4; ++v) {
+            farthest[v] = _mm256_or_si256(farthest[v], _mm256_cmpeq_epi32(farthest[v], smallest));
+        }
+    }
+    const __m256i bound = _mm256_srli_epi32(smallest, 5);
+    int count = 0;
+    for (int v = 0; v < 4; ++v) {
+        const __m256i beyond = _mm256_cmpgt_epi32(nearest[v], bound);
+        const unsigned within = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(beyond))) & 0xFFu;
+        const __m128i positions =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBits.positions[within]));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out.index + count),
+            _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), _mm256_set1_epi32(8 * v)));
+        count += __builtin_popcount(within);
+    }
+    out.count = count;
+}
+
+// The weighing distance of one rank. Rows from 1 keep the point's row and
+// column in the key's low 14 bits; row 0 keeps its own tie, decoded here.
+template <Metric kMetric, bool kFirstRow>
+BRINDLE_AVX2 inline __m256 RankDistance(__m256i key, __m256i columns, __m256i row) {
+    if constexpr (kMetric == Metric::kCityBlock) {
+        const __m256i mask = _mm256_set1_epi32(127);
+        __m256i x, y;
+        if constexpr (kFirstRow) {
+            // tie = 2 (x + 127 q) + (x >> 6) with q = 127 - y; 16514 / 2^21
+            // divides the values below 2^14 by 127 exactly.
+            const __m256i tie = _mm256_and_si256(key, _mm256_set1_epi32(0x7FFF));
+            const __m256i twice = _mm256_srli_epi32(tie, 1);
+            __m256i q = _mm256_srli_epi32(_mm256_mullo_epi32(twice, _mm256_set1_epi32(16514)), 21);
+            x = _mm256_sub_epi32(twice, _mm256_mullo_epi32(q, mask));
+            // Column 127 wraps to 0 with q one too large; its tie bit tells.
+            const __m256i wrapped =
+                _mm256_and_si256(_mm256_cmpeq_epi32(x, _mm256_setzero_si256()),
+                                 _mm256_cmpeq_epi32(_mm256_and_si256(tie, _mm256_set1_epi32(1)),
+                                                    _mm256_set1_epi32(1)));
+            x = _mm256_blendv_epi8(x, mask, wrapped);
+            q = _mm256_add_epi32(q, wrapped);  // wrapped lanes are -1
+            y = _mm256_sub_epi32(mask, q);
+        } else {
+            x = _mm256_and_si256(key, mask);
+            y = _mm256_and_si256(_mm256_srli_epi32(key, 7), mask);
+        }
+        const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(x, columns));
+        const __m256i dy = _mm256_abs_epi32(_mm256_sub_epi32(y, row));
+        return _mm256_cvtepi32_ps(_mm256_add_epi32(dx, dy));
+    } else {
+        const __m256 squared = _mm256_cvtepi32_ps(_mm256_srli_epi32(key, kKeyShift));
+        if constexpr (kMetric == Metric::kEuclidean) {
+            return _mm256_sqrt_ps(squared);
+        } else {
+            return squared;
+        }
+    }
+}
+
+struct LaneColours {
+    __m256 x[4], y[4], z[4];
+};
+
+struct LaneAccumulator {
+    __m256 x, y, z;
+};
+
+// A = 0, then A + s_k * colour_k for k = 0..3, each step rounded to single.
+template <Metric kMetric, bool kFirstRow>
+BRINDLE_AVX2 inline LaneAccumulator Weigh(const LaneNearestFour& n, const LaneColours& c,
+                                          __m256i columns, int row) {
+    const __m256i rows = _mm256_set1_epi32(row);
+    const __m256i keys[4] = {n.k0, n.k1, n.k2, n.k3};
+    LaneAccumulator a{_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    for (int k = 0; k < 4; ++k) {
+        const __m256 s = RankDistance<kMetric, kFirstRow>(keys[k], columns, rows);
+        a.x = _mm256_add_ps(a.x, _mm256_mul_ps(s, c.x[k]));
+        a.y = _mm256_add_ps(a.y, _mm256_mul_ps(s, c.y[k]));
+        a.z = _mm256_add_ps(a.z, _mm256_mul_ps(s, c.z[k]));
+    }
+    return a;
+}
+
+struct LaneRange {
+    __m256 low, high;
+};
+
+BRINDLE_AVX2 inline void Store(SynthesisScratch& s, int index, const LaneAccumulator& a,
+                               LaneRange& range) {
+    _mm256_store_ps(&s.x[index], a.x);
+    _mm256_store_ps(&s.y[index], a.y);
+    _mm256_store_ps(&s.z[index], a.z);
+    range.low = _mm256_min_ps(range.low, _mm256_min_ps(a.x, _mm256_min_ps(a.y, a.z)));
+    range.high = _mm256_max_ps(range.high, _mm256_max_ps(a.x, _mm256_max_ps(a.y, a.z)));
+}
+
+BRINDLE_AVX2 inline LaneNearestFour NoneYet() {
+    const __m256i none = _mm256_set1_epi32(-1);
+    return LaneNearestFour{none, none, none, none};
+}
+
+// One block: `candidates` hold the block's candidates, their column-key
+// vectors (squared column distance and tie) prepared per block.
+template <Metric kMetric>
+BRINDLE_AVX2 void AccumulateBlock(const SynthesisScratch& s, const BlockCandidates& candidates,
+                                  const LaneColours& c, int x0, int y0, SynthesisScratch& out,
+                                  LaneRange& range, const Vec3& first_texel) {
+    const __m256i columns =
+        _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i column_keys[kFeaturePointCount];
+    __m256i column_squares[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        const int p = candidates.index[i];
+        column_squares[i] = _mm256_slli_epi32(
+            Square(_mm256_sub_epi32(_mm256_set1_epi32(s.point_x[p]), columns)), kKeyShift);
+        column_keys[i] = _mm256_or_si256(column_squares[i], _mm256_set1_epi32(int(s.ties[p])));
+    }
+    int row = y0;
+    if (y0 == 0) {
+        LaneNearestFour n = NoneYet();
+        for (int i = 0; i < candidates.count; ++i) {
+            const int p = candidates.index[i];
+            const uint32_t row_part = uint32_t(s.point_y[p] * s.point_y[p]) << kKeyShift;
+            Offer(n, _mm256_add_epi32(column_squares[i],
+                                      _mm256_set1_epi32(int(row_part | s.first_row_ties[p]))));
+        }
+        LaneAccumulator a = Weigh<kMetric, true>(n, c, columns, 0);
+        if (x0 == 0) {
+            // Texel (0, 0) orders its ties by draw order instead.
+            const __m256 first = _mm256_castps128_ps256(_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f));
+            const __m256 lane0 = _mm256_cmp_ps(first, _mm256_setzero_ps(), _CMP_NEQ_OQ);
+            a.x = _mm256_blendv_ps(a.x, _mm256_set1_ps(first_texel.x), lane0);
+            a.y = _mm256_blendv_ps(a.y, _mm256_set1_ps(first_texel.y), lane0);
+            a.z = _mm256_blendv_ps(a.z, _mm256_set1_ps(first_texel.z), lane0);
+        }
+        Store(out, x0, a, range);
+        row = 1;
+    }
+    const uint32_t* row_keys[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        row_keys[i] = s.row_keys[candidates.index[i]];
+    }
+    for (; row < y0 + kBlockHeight; ++row) {
+        LaneNearestFour n = NoneYet();
+#pragma GCC unroll 2
+        for (int i = 0; i < candidates.count; ++i) {
+            Offer(n, _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row]))));
+        }
+        Store(out, row * kTextureSize + x0, Weigh<kMetric, false>(n, c, columns, row), range);
+    }
+}
+
+BRINDLE_AVX2 inline float HorizontalMin(__m256 v) {
+    __m128 m = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    m = _mm_min_ps(m, _mm_movehl_ps(m, m));
+    m = _mm_min_ss(m, _mm_shuffle_ps(m, m, 1));
+    return _mm_cvtss_f32(m);
+}
+
+BRINDLE_AVX2 inline float HorizontalMax(__m256 v) {
+    __m128 m = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+    m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
+    return _mm_cvtss_f32(m);
+}
+
+// The row tables: for each point and row, the squared row distance shifted
+// into key position, and for the narrow path twice in 16 bits.
+BRINDLE_AVX2 void PrepareRowKeys(SynthesisScratch& s, bool narrow) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int p = 0; p < kFeaturePointCount; ++p) {
+        const __m256i y = _mm256_set1_epi32(s.point_y[p]);
+        for (int row = 0; row < kTextureSize; row += 8) {
+            const __m256i dy = _mm256_sub_epi32(y, _mm256_add_epi32(lane, _mm256_set1_epi32(row)));
+            const __m256i squared = Square(dy);
+            if (narrow) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(&s.narrow_row_keys[p][row]),
+                                   _mm256_or_si256(squared, _mm256_slli_epi32(squared, 16)));
+            } else {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(&s.row_keys[p][row]),
+                                   _mm256_slli_epi32(squared, kKeyShift));
+            }
+        }
+    }
+}
+
+template <Metric kMetric>
+BRINDLE_AVX2 ValueRange Accumulate(const FeaturePoint* points, const Vec3* colours,
+                                   SynthesisScratch& scratch) {
+    LaneColours c;
+    for (int k = 0; k < 4; ++k) {
+        c.x[k] = _mm256_set1_ps(colours[k].x);
+        c.y[k] = _mm256_set1_ps(colours[k].y);
+        c.z[k] = _mm256_set1_ps(colours[k].z);
+    }
+    const Vec3 first_texel = AccumulateFirstTexel(kMetric, points, colours);
+    PrepareRowKeys(scratch, false);
+    LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
+    // A row of blocks' candidates first: the searches are independent of
+    // each other, so the processor overlaps them.
+    constexpr int kBlocks = kTextureSize / kBlockWidth;
+    BlockCandidates candidates[kBlocks];
+    for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
+        for (int b = 0; b < kBlocks; ++b) {
+            FindCandidates(scratch, b * kBlockWidth, y0, kBlockWidth, kBlockHeight, candidates[b]);
+        }
+        for (int b = 0; b < kBlocks; ++b) {
+            AccumulateBlock<kMetric>(scratch, candidates[b], c, b * kBlockWidth, y0, scratch, range,
+                                     first_texel);
+        }
+    }
+    return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
+}
+
+// Under the squared and Euclidean metrics a texel needs only its four
+// smallest squared distances, whichever points they belong to. A squared
+// distance has 15 bits, so sixteen texels of a row fit in one vector.
+constexpr int kNarrowBlockWidth = 16;
+constexpr int kNarrowBlockHeight = 8;
+
+struct NarrowNearestFour {
+    __m256i k0, k1, k2, k3;
+};
+
+BRINDLE_AVX2 inline void Offer(NarrowNearestFour& n, __m256i key) {
+    __m256i kept = _mm256_min_epu16(n.k0, key);
+    key = _mm256_max_epu16(n.k0, key);
+    n.k0 = kept;
+    kept = _mm256_min_epu16(n.k1, key);
+    key = _mm256_max_epu16(n.k1, key);
+    n.k1 = kept;
+    kept = _mm256_min_epu16(n.k2, key);
+    key = _mm256_max_epu16(n.k2, key);
+    n.k2 = kept;
+    n.k3 = _mm256_min_epu16(n.k3, key);
+}
+
+// Eight of the sixteen texels: lanes 0..7 (kHigh false) or 8..15.
+template <Metric kMetric, bool kHigh>
+BRINDLE_AVX2 inline LaneAccumulator WeighNarrow(const NarrowNearestFour& n, const LaneColours& c) {
+    const __m256i keys[4] = {n.k0, n.k1, n.k2, n.k3};
+    LaneAccumulator a{_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    for (int k = 0; k < 4; ++k) {
+        const __m128i half =
+            kHigh ? _mm256_extracti128_si256(keys[k], 1) : _mm256_castsi256_si128(keys[k]);
+        __m256 s = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(half));
+        if constexpr (kMetric == Metric::kEuclidean) {
+            s = _mm256_sqrt_ps(s);
+        }
+        a.x = _mm256_add_ps(a.x, _mm256_mul_ps(s, c.x[k]));
+        a.y = _mm256_add_ps(a.y, _mm256_mul_ps(s, c.y[k]));
+        a.z = _mm256_add_ps(a.z, _mm256_mul_ps(s, c.z[k]));
+    }
+    return a;
+}
+
+template <Metric kMetric>
+BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
+                                        const BlockCandidates& candidates, const LaneColours& c,
+                                        int x0, int y0, SynthesisScratch& out, LaneRange& range) {
+    const __m256i columns =
+        _mm256_add_epi16(_mm256_set1_epi16(short(x0)),
+                         _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    __m256i column_squares[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        const __m256i dx =
+            _mm256_sub_epi16(_mm256_set1_epi16(short(s.point_x[candidates.index[i]])), columns);
+        column_squares[i] = _mm256_mullo_epi16(dx, dx);
+    }
+    const uint32_t* row_keys[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        row_keys[i] = s.narrow_row_keys[candidates.index[i]];
+    }
+    for (int row = y0; row < y0 + kNarrowBlockHeight; ++row) {
+        const __m256i none = _mm256_set1_epi16(-1);
+        NarrowNearestFour n{none, none, none, none};
+#pragma GCC unroll 2
+        for (int i = 0; i < candidates.count; ++i) {
+            Offer(n, _mm256_add_epi16(column_squares[i], _mm256_set1_epi32(int(row_keys[i][row]))));
+        }
+        const int index = row * kTextureSize + x0;
+        Store(out, index, WeighNarrow<kMetric, false>(n, c), range);
+        Store(out, index + 8, WeighNarrow<kMetric, true>(n, c), range);
+    }
+}
+
+template <Metric kMetric>
+BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& scratch) {
+    PrepareRowKeys(scratch, true);
+    LaneColours c;
+    for (int k = 0; k < 4; ++k) {
+        c.x[k] = _mm256_set1_ps(colours[k].x);
+        c.y[k] = _mm256_set1_ps(colours[k].y);
+        c.z[k] = _mm256_set1_ps(colours[k].z);
+    }
+    LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
+    constexpr int kBlocks = kTextureSize / kNarrowBlockWidth;
+    BlockCandidates candidates[kBlocks];
+    for (int y0 = 0; y0 < kTextureSize; y0 += kNarrowBlockHeight) {
+        for (int b = 0; b < kBlocks; ++b) {
+            FindCandidates(scratch, b * kNarrowBlockWidth, y0, kNarrowBlockWidth,
+                           kNarrowBlockHeight, candidates[b]);
+        }
+        for (int b = 0; b < kBlocks; ++b) {
+            AccumulateNarrowBlock<kMetric>(scratch, candidates[b], c, b * kNarrowBlockWidth, y0,
+                                           scratch, range);
+        }
+    }
+    return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
+}
+
+// ---- Conversion ----
+
+BRINDLE_AVX2 inline __m256 Join(__m128 lo, __m128 hi) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// Four components through a double scale, each product rounded once.
+BRINDLE_AVX2 inline __m128 ScaleHalf(__m128 v, __m256d scale) {
+    return _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(v), scale));
+}
+
+// Clamped components to bytes: component * 255 + 1.5 * 2^23 in double,
+// rounded to single, whose low mantissa bits are the rounded byte.
+BRINDLE_AVX2 inline __m256i ExactBytes(__m256 v) {
+    // max and min give 0 for NaN, the byte that NaN converts to anyway.
+    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+    const __m256d times = _mm256_set1_pd(255.0), shift = _mm256_set1_pd(12582912.0);
+    const __m128 lo = _mm256_cvtpd_ps(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), times), shift));
+    const __m128 hi = _mm256_cvtpd_ps(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), times), shift));
+    return _mm256_and_si256(_mm256_castps_si256(Join(lo, hi)), _mm256_set1_epi32(0xFF));
+}
+
+// The reciprocal length of four texels' vectors, in double.
+BRINDLE_AVX2 inline __m256d ReciprocalLength(__m128 x, __m128 y, __m128 z) {
+    const __m256d xd = _mm256_cvtps_pd(x), yd = _mm256_cvtps_pd(y), zd = _mm256_cvtps_pd(z);
+    const __m256d squared = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(xd, xd), _mm256_mul_pd(yd, yd)), _mm256_mul_pd(zd, zd));
+    return _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(squared));
+}
+
+BRINDLE_AVX2 inline __m256i Pack(__m256i red, __m256i green, __m256i blue) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)),
+                           blue);
+}
+
+// Eight texels (already offset) through the exact steps: the scale or the
+// normalisation in double, rounded to single, clamped, then to bytes.
+template <bool kNormalize>
+BRINDLE_AVX2 __m256i ExactPixels(__m256 x, __m256 y, __m256 z, __m256d scale) {
+    const __m128 xl = _mm256_castps256_ps128(x), xh = _mm256_extractf128_ps(x, 1);
+    const __m128 yl = _mm256_castps256_ps128(y), yh = _mm256_extractf128_ps(y, 1);
+    const __m128 zl = _mm256_castps256_ps128(z), zh = _mm256_extractf128_ps(z, 1);
+    __m256d lo_scale = scale, hi_scale = scale;
+    if constexpr (kNormalize) {
+        lo_scale = ReciprocalLength(xl, yl, zl);
+        hi_scale = ReciprocalLength(xh, yh, zh);
+    }
+    return Pack(ExactBytes(Join(ScaleHalf(xl, lo_scale), ScaleHalf(xh, hi_scale))),
+                ExactBytes(Join(ScaleHalf(yl, lo_scale), ScaleHalf(yh, hi_scale))),
+                ExactBytes(Join(ScaleHalf(zl, lo_scale), ScaleHalf(zh, hi_scale))));
+}
+
+// The estimate: t ~ 255 * component, off by less than 2^-13 when scaling
+// and 2^-12 when normalising (see below). Where t is at least the margin
+// away from every k + 1/2, the exact steps round 255 * component to the
+// integer nearest t, clamped to 0..255: the exact double steps move
+// 255 * component by less than 2^-29 before the final rounding, far less
+// than the margin leaves over.
+constexpr float kScalingMargin = 1.0f / 4096.0f;
+constexpr float kNormalizingMargin = 1.0f / 2048.0f;
+
+// How far each lane's estimate lies from the nearest integer, 0 to 1/2.
+BRINDLE_AVX2 inline __m256 DistanceToInteger(__m256 t) {
+    const __m256 off =
+        _mm256_sub_ps(t, _mm256_round_ps(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), off);
+}
+
+// Eight pixels from the estimates of their three components: each rounded
+// to the nearest integer, then saturated to 0..255 by the packs (an estimate
+// beyond the integer range converts to the most negative integer, which
+// saturates to 0; only negative estimates get there). Lanes 0..3 and 4..7
+// are packed within their 128-bit halves; the byte shuffle then interleaves
+// blue, green, red and 0 per pixel.
+BRINDLE_AVX2 inline __m256i EstimatedPixels(__m256 red, __m256 green, __m256 blue) {
+    const __m256i r = _mm256_cvtps_epi32(red), g = _mm256_cvtps_epi32(green),
+                  b = _mm256_cvtps_epi32(blue);
+    const __m256i blue_green = _mm256_packus_epi32(b, g);
+    const __m256i red_zero = _mm256_packus_epi32(r, _mm256_setzero_si256());
+    const __m256i planes = _mm256_packus_epi16(blue_green, red_zero);
+    const __m256i interleave =
+        _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                         13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(planes, interleave);
+}
+
+// Scaling. Exact: c = single(v * r) with r = 1 / max in double. Estimate:
+// t = single(v * single(255 r)); relative to 255 c it is off by at most
+// three roundings to single, 3 * 2^-24 * 255 < 2^-13.
+//
+// Normalising. Exact: c = single(v * (1 / sqrt(x^2 + y^2 + z^2))) in double.
+// Estimate: the squared length in single (three roundings), its reciprocal
+// square root to 12 bits (error below 1.5 * 2^-12) refined by one Newton
+// step (error below 2^-21 with its own roundings), 255 times that, then the
+// product: in all below 2^-20 relative, under 2^-12 at 255. Lengths below
+// 2^-60 (where squares in single may underflow, and the zero vector) take
+// the exact steps.
+template <bool kOffset, bool kNormalize>
+BRINDLE_AVX2 void Convert(ValueRange range, const SynthesisScratch& scratch, Pixel* out) {
+    const __m256 offset = _mm256_set1_ps(range.min);
+    const double scale = 1.0 / static_cast<double>(range.max);
+    const __m256d exact_scale = _mm256_set1_pd(scale);
+    const __m256 estimate_scale = _mm256_set1_ps(static_cast<float>(255.0 * scale));
+    const __m256 decided_below =
+        _mm256_set1_ps(0.5f - (kNormalize ? kNormalizingMargin : kScalingMargin));
+    for (int i = 0; i < kTexelCount; i += 8) {
+        __m256 x = _mm256_load_ps(&scratch.x[i]);
+        __m256 y = _mm256_load_ps(&scratch.y[i]);
+        __m256 z = _mm256_load_ps(&scratch.z[i]);
+        if constexpr (kOffset) {
+            x = _mm256_add_ps(x, offset);
+            y = _mm256_add_ps(y, offset);
+            z = _mm256_add_ps(z, offset);
+        }
+        __m256 factor = estimate_scale;
+        __m256 undecided = _mm256_setzero_ps();
+        if constexpr (kNormalize) {
+            const __m256 length2 = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z));
+            undecided = _mm256_cmp_ps(length2, _mm256_set1_ps(0x1p-60f), _CMP_NGE_UQ);
+            // 255 r (3/2 - L r^2 / 2), the Newton step scaled by 255.
+            const __m256 r = _mm256_rsqrt_ps(length2);
+            factor = _mm256_mul_ps(
+                r, _mm256_sub_ps(_mm256_set1_ps(382.5f),
+                                 _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(127.5f), length2),
+                                               _mm256_mul_ps(r, r))));
+        }
+        const __m256 tx = _mm256_mul_ps(x, factor);
+        const __m256 ty = _mm256_mul_ps(y, factor);
+        const __m256 tz = _mm256_mul_ps(z, factor);
+        const __m256 nearest_half = _mm256_max_ps(
+            DistanceToInteger(tx), _mm256_max_ps(DistanceToInteger(ty), DistanceToInteger(tz)));
+        undecided = _mm256_or_ps(undecided, _mm256_cmp_ps(nearest_half, decided_below, _CMP_GE_OQ));
+        __m256i pixels;
+        if (_mm256_testz_ps(undecided, undecided)) {
+            pixels = EstimatedPixels(tx, ty, tz);
+        } else {
+            pixels = ExactPixels<kNormalize>(x, y, z, exact_scale);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+    }
+}
+
+// The whole texture through the exact steps, for scales whose estimate
+// would leave the single range.
+template <bool kOffset, bool kNormalize>
+BRINDLE_AVX2 void ConvertExactly(ValueRange range, const SynthesisScratch& scratch, Pixel* out) {
+    const __m256 offset = _mm256_set1_ps(range.min);
+    const __m256d scale = _mm256_set1_pd(1.0 / static_cast<double>(range.max));
+    for (int i = 0; i < kTexelCount; i += 8) {
+        __m256 x = _mm256_load_ps(&scratch.x[i]);
+        __m256 y = _mm256_load_ps(&scratch.y[i]);
+        __m256 z = _mm256_load_ps(&scratch.z[i]);
+        if constexpr (kOffset) {
+            x = _mm256_add_ps(x, offset);
+            y = _mm256_add_ps(y, offset);
+            z = _mm256_add_ps(z, offset);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            ExactPixels<kNormalize>(x, y, z, scale));
+    }
+}
+
+template <bool kOffset, bool kNormalize>
+BRINDLE_AVX2 void ConvertWith(ValueRange range, const SynthesisScratch& scratch, Pixel* out) {
+    // 255 / max must be a normal single for the scaling estimate; it is not
+    // when no component rose above the starting maximum.
+    const float estimate_scale = static_cast<float>(255.0 / static_cast<double>(range.max));
+    if (!kNormalize && !(estimate_scale >= FLT_MIN && estimate_scale <= FLT_MAX)) {
+        ConvertExactly<kOffset, kNormalize>(range, scratch, out);
+        return;
+    }
+    Convert<kOffset, kNormalize>(range, scratch, out);
+}
+
+}  // namespace
+
+BRINDLE_AVX2 ValueRange AccumulateTextureAvx2(Metric metric, const FeaturePoint* points,
+                                              const Vec3* colours, SynthesisScratch& scratch) {
+    switch (metric) {
+        case Metric::kEuclidean:
+            return AccumulateNarrow<Metric::kEuclidean>(colours, scratch);
+        case Metric::kSquared:
+            return AccumulateNarrow<Metric::kSquared>(colours, scratch);
+        case Metric::kCityBlock:
+            break;
+    }
+    return Accumulate<Metric::kCityBlock>(points, colours, scratch);
+}
+
+BRINDLE_AVX2 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
+                                     const SynthesisScratch& scratch, Pixel* out) {
+    if (switches.offset) {
+        switches.normalize ? ConvertWith<true, true>(range, scratch, out)
+                           : ConvertWith<true, false>(range, scratch, out);
+    } else {
+        switches.normalize ? ConvertWith<false, true>(range, scratch, out)
+                           : ConvertWith<false, false>(range, scratch, out);
+    }
+}
+
+}  // namespace brindle::texture_internal
+
+#endif  // BRINDLE_HAVE_AVX2_PATH

@@ -1,0 +1,62 @@
+// What the synthesis paths share: the blocks that texels are found in, each
+// block's candidate points, and the entry points of the vectorised paths.
+//
+// Texels are visited in blocks of kBlockWidth columns by kBlockHeight rows.
+// A point can be among a texel's four nearest only if its nearest distance to
+// the block is within the fourth smallest of all points' farthest distances
+// to the block; those points are the block's candidates. Ties are kept: a
+// point exactly at that bound stays a candidate.
+//
+// Types and functions in this file: ValueRange, BlockCandidates,
+// PrepareKeyTables, PreparePointTables, FindBlockCandidates,
+// AccumulateFirstRow, AccumulateFirstTexel, and the AVX2 path's
+// AccumulateTextureAvx2 and ConvertTextureAvx2.
+#pragma once
+
+#include "texture/texture_internal.h"
+
+namespace brindle::texture_internal {
+
+inline constexpr int kBlockWidth = 8;
+inline constexpr int kBlockHeight = 8;
+
+// The running minimum and maximum of the accumulated components.
+struct ValueRange {
+    float min, max;
+};
+
+struct BlockCandidates {
+    int count;
+    int index[kFeaturePointCount + 8];  // room for a last vector store
+};
+
+// Fills the key tables of `scratch` for these points.
+void PrepareKeyTables(const FeaturePoint* points, SynthesisScratch& scratch);
+
+// Fills the per-point tables of `scratch`: columns, rows and both key ties.
+void PreparePointTables(const FeaturePoint* points, SynthesisScratch& scratch);
+
+// The candidates of the block whose top-left texel is (x0, y0) and which
+// holds `rows` rows from there.
+void FindBlockCandidates(const FeaturePoint* points, int x0, int y0, int rows,
+                         BlockCandidates& out);
+
+// Row 0 follows tie-breaks of its own (the previous texel is the bottom of
+// the column to the left, or the draw order for the first texel), so it is
+// done point by point on every path.
+ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoint* points,
+                              const Vec3* colours, SynthesisScratch& scratch);
+
+// The accumulated value of texel (0, 0), whose ties go by draw order.
+Vec3 AccumulateFirstTexel(Metric metric, const FeaturePoint* points, const Vec3* colours);
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define BRINDLE_HAVE_AVX2_PATH 1
+// Every texel, eight of a row at a time; expects PreparePointTables.
+ValueRange AccumulateTextureAvx2(Metric metric, const FeaturePoint* points, const Vec3* colours,
+                                 SynthesisScratch& scratch);
+void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
+                        const SynthesisScratch& scratch, Pixel* out);
+#endif
+
+}  // namespace brindle::texture_internal
