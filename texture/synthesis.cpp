@@ -139,6 +139,19 @@ ValueRange AccumulateRowsScalar(Metric metric, const Vec3* colours, SynthesisScr
     return range;
 }
 
+SynthesisPath BestSupportedPath() {
+#ifdef BRINDLE_HAVE_AVX2_PATH
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+        return SynthesisPath::kAvx2;
+    }
+#endif
+    return SynthesisPath::kScalar;
+}
+
+std::atomic<SynthesisPath> g_forced_path{SynthesisPath::kAuto};
+
+}  // namespace
+
 void ConvertTextureScalar(const TextureSwitches& switches, ValueRange range,
                           const SynthesisScratch& scratch, Pixel* out) {
     const double scale = 1.0 / static_cast<double>(range.max);
@@ -156,19 +169,6 @@ void ConvertTextureScalar(const TextureSwitches& switches, ValueRange range,
         out[i] = PackPixel(v);
     }
 }
-
-SynthesisPath BestSupportedPath() {
-#ifdef BRINDLE_HAVE_AVX2_PATH
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
-        return SynthesisPath::kAvx2;
-    }
-#endif
-    return SynthesisPath::kScalar;
-}
-
-std::atomic<SynthesisPath> g_forced_path{SynthesisPath::kAuto};
-
-}  // namespace
 
 void PrepareKeyTables(const FeaturePoint* points, SynthesisScratch& scratch) {
     for (int i = 0; i < kFeaturePointCount; ++i) {

@@ -488,16 +488,16 @@ BRINDLE_AVX2 inline __m256 DistanceToInteger(__m256 t) {
 }
 
 // Eight pixels from the estimates of their three components: each rounded
-// to the nearest integer, then saturated to 0..255 by the packs (an estimate
-// beyond the integer range converts to the most negative integer, which
-// saturates to 0; only negative estimates get there). Lanes 0..3 and 4..7
+// to the nearest integer, then saturated to 16 bits and to 0..255 by the
+// packs (an estimate beyond the integer range converts to the most negative
+// integer, which saturates to 0; only negative estimates get that far). Lanes 0..3 and 4..7
 // are packed within their 128-bit halves; the byte shuffle then interleaves
 // blue, green, red and 0 per pixel.
 BRINDLE_AVX2 inline __m256i EstimatedPixels(__m256 red, __m256 green, __m256 blue) {
     const __m256i r = _mm256_cvtps_epi32(red), g = _mm256_cvtps_epi32(green),
                   b = _mm256_cvtps_epi32(blue);
-    const __m256i blue_green = _mm256_packus_epi32(b, g);
-    const __m256i red_zero = _mm256_packus_epi32(r, _mm256_setzero_si256());
+    const __m256i blue_green = _mm256_packs_epi32(b, g);
+    const __m256i red_zero = _mm256_packs_epi32(r, _mm256_setzero_si256());
     const __m256i planes = _mm256_packus_epi16(blue_green, red_zero);
     const __m256i interleave =
         _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,

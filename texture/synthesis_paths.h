@@ -9,8 +9,8 @@
 //
 // Types and functions in this file: ValueRange, BlockCandidates,
 // PrepareKeyTables, PreparePointTables, FindBlockCandidates,
-// AccumulateFirstRow, AccumulateFirstTexel, and the AVX2 path's
-// AccumulateTextureAvx2 and ConvertTextureAvx2.
+// AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar, and the
+// AVX2 path's AccumulateTextureAvx2 and ConvertTextureAvx2.
 #pragma once
 
 #include "texture/texture_internal.h"
@@ -46,6 +46,12 @@ void FindBlockCandidates(const FeaturePoint* points, int x0, int y0, int rows,
 // done point by point on every path.
 ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoint* points,
                               const Vec3* colours, SynthesisScratch& scratch);
+
+// The conversion of every texel into a Pixel, one texel at a time, with the
+// offset added in single and the scale or normalisation in double; `range`
+// already holds the minimum and maximum as the offset left them.
+void ConvertTextureScalar(const TextureSwitches& switches, ValueRange range,
+                          const SynthesisScratch& scratch, Pixel* out);
 
 // The accumulated value of texel (0, 0), whose ties go by draw order.
 Vec3 AccumulateFirstTexel(Metric metric, const FeaturePoint* points, const Vec3* colours);

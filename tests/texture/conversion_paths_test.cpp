@@ -1,0 +1,129 @@
+// The vectorised conversion against the texel-by-texel one, on accumulated
+// values chosen to sit at and around every rounding boundary of the bytes,
+// where the vectorised path must notice that its estimate cannot decide.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "texture/synthesis_paths.h"
+
+namespace brindle::texture_internal {
+namespace {
+
+#ifdef BRINDLE_HAVE_AVX2_PATH
+
+// Fills the planes with `values`, cycling, each texel's three components
+// taken from three different places in the list.
+void Fill(SynthesisScratch& s, const std::vector<Vec3>& values) {
+    for (int i = 0; i < kTexelCount; ++i) {
+        const Vec3& v = values[size_t(i) % values.size()];
+        s.x[i] = v.x;
+        s.y[i] = v.y;
+        s.z[i] = v.z;
+    }
+}
+
+// The float `steps` representable values away from v.
+float Ulps(float v, int steps) {
+    for (; steps > 0; --steps)
+        v = std::nextafter(v, INFINITY);
+    for (; steps < 0; ++steps)
+        v = std::nextafter(v, -INFINITY);
+    return v;
+}
+
+class ConversionPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!SynthesisPathSupported(SynthesisPath::kAvx2)) {
+            GTEST_SKIP() << "this processor lacks AVX2";
+        }
+        scratch_ = std::make_unique<SynthesisScratch>();
+    }
+
+    // Every switch combination gives the same Pixels on both paths.
+    void ExpectSamePixels(ValueRange range) {
+        std::vector<Pixel> expected(kTexelCount), actual(kTexelCount);
+        for (bool offset : {false, true}) {
+            for (bool normalize : {false, true}) {
+                const TextureSwitches switches{offset, normalize, Metric::kSquared};
+                ConvertTextureScalar(switches, range, *scratch_, expected.data());
+                ConvertTextureAvx2(switches, range, *scratch_, actual.data());
+                for (int i = 0; i < kTexelCount; ++i) {
+                    ASSERT_EQ(actual[i], expected[i])
+                        << "texel " << i << " offset " << offset << " normalize " << normalize
+                        << " value " << scratch_->x[i] << ", " << scratch_->y[i] << ", "
+                        << scratch_->z[i] << " min " << range.min << " max " << range.max;
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<SynthesisScratch> scratch_;
+};
+
+TEST_F(ConversionPaths, ScalingAtEveryByteBoundary) {
+    for (float maximum : {1.0f, 3.7f, 255.0f, 1234.567f, 98765.4f, 1e-20f}) {
+        // Components whose scaled value is k + 1/2 give or take a few ulps.
+        std::vector<Vec3> values;
+        for (int k = -1; k <= 255; ++k) {
+            const float boundary = float((k + 0.5) / 255.0 * maximum);
+            for (int step = -3; step <= 3; ++step) {
+                const float v = Ulps(boundary, step);
+                values.push_back(Vec3{v, Ulps(v, 1), Ulps(v, -2)});
+            }
+        }
+        values.push_back(Vec3{0.0f, -0.0f, maximum});
+        values.push_back(Vec3{-maximum * 1e6f, maximum * 2.0f, -FLT_MAX});
+        Fill(*scratch_, values);
+        SCOPED_TRACE(maximum);
+        ExpectSamePixels(ValueRange{0.0f, maximum});
+        ExpectSamePixels(ValueRange{maximum / 3.0f, maximum});
+    }
+}
+
+TEST_F(ConversionPaths, NormalisingAtEveryByteBoundary) {
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> other(-1.0f, 1.0f);
+    std::vector<Vec3> values;
+    for (int k = 0; k <= 254; ++k) {
+        // x / |(x, y, z)| = (k + 1/2) / 255 for the y and z drawn here.
+        const double t = (k + 0.5) / 255.0;
+        const float y = other(random), z = other(random);
+        const float x = float(t * std::sqrt(double(y) * y + double(z) * z) / std::sqrt(1 - t * t));
+        for (int step = -3; step <= 3; ++step) {
+            values.push_back(Vec3{Ulps(x, step), y, z});
+            values.push_back(Vec3{z * 1e-3f, -Ulps(x, step) * 1e3f, y * 1e3f});
+        }
+    }
+    values.push_back(Vec3{0.0f, 0.0f, 0.0f});    // no direction: black
+    values.push_back(Vec3{1e-30f, 0.0f, 0.0f});  // squares underflow in single
+    values.push_back(Vec3{3e-20f, -4e-20f, 0.0f});
+    values.push_back(Vec3{1e5f, 1e-30f, -1e5f});
+    Fill(*scratch_, values);
+    ExpectSamePixels(ValueRange{0.0f, 1.0f});
+    ExpectSamePixels(ValueRange{0.25f, 2.0f});
+}
+
+TEST_F(ConversionPaths, ScaleBeyondSingleRange) {
+    // A texture without positive components keeps the maximum at the
+    // smallest normal; 255 / max is then beyond the single range.
+    std::vector<Vec3> values{{-1.0f, 0.0f, -1e-30f}, {-5e4f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    Fill(*scratch_, values);
+    ExpectSamePixels(ValueRange{-5e4f, FLT_MIN});
+}
+
+#else
+
+TEST(ConversionPaths, NoVectorisedPathOnThisTarget) {
+    GTEST_SKIP();
+}
+
+#endif
+
+}  // namespace
+}  // namespace brindle::texture_internal
