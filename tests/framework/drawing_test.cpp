@@ -127,9 +127,18 @@ TEST_F(DrawingTest, DrawOfAnEmptyHolderReportsHeightThenWidth) {
     const std::vector<CapturedBox> width = capture.Take();
     ASSERT_EQ(height.size(), 1u);
     ASSERT_EQ(width.size(), 1u);
-    EXPECT_NE(height[0].text, width[0].text);
-    for (const CapturedBox& box : {height[0], width[0]}) {
+    // A call site is its file and line; the code shown is whatever the
+    // system left, which can differ between the queries.
+    auto site = [](const CapturedBox& box) {
         EXPECT_EQ(box.caption, "Kelpie Framework Error");
+        const std::optional<ReportParts> parts = ParseReport(box.text);
+        EXPECT_TRUE(parts.has_value()) << box.text;
+        return parts ? parts->file + ":" + parts->line : std::string();
+    };
+    const std::string heightSite = site(height[0]);
+    const std::string widthSite = site(width[0]);
+    EXPECT_NE(heightSite, widthSite);
+    for (const CapturedBox& box : {height[0], width[0]}) {
         const std::optional<ReportParts> parts = ParseReport(box.text);
         ASSERT_TRUE(parts.has_value());
         EXPECT_NE(parts->file.find("KpDrawing.cpp"), std::string::npos);
@@ -141,8 +150,8 @@ TEST_F(DrawingTest, DrawOfAnEmptyHolderReportsHeightThenWidth) {
     bitmap.Draw(target, 0, 0);
     const std::vector<CapturedBox> draw = capture.Take();
     ASSERT_EQ(draw.size(), 2u);
-    EXPECT_EQ(draw[0].text, height[0].text);
-    EXPECT_EQ(draw[1].text, width[0].text);
+    EXPECT_EQ(site(draw[0]), heightSite);
+    EXPECT_EQ(site(draw[1]), widthSite);
 }
 
 // A context taken from a window outlives its holder.

@@ -110,6 +110,17 @@ TEST_F(ErrorsTest, BoxHasNoOwnerWithoutAnActiveWindow) {
     EXPECT_EQ(boxes[0].owner, nullptr);
 }
 
+TEST_F(ErrorsTest, BoxIsOwnedByTheActiveWindow) {
+    RecordingWindow window;
+    ASSERT_EQ(window.Create(WS_POPUP | WS_VISIBLE, 0, nullptr, "owner", nullptr, nullptr), 1);
+    window.ShowWindow(SW_SHOW);
+    const HWND active = GetActiveWindow();
+    ASSERT_NE(active, nullptr);
+    const std::vector<CapturedBox> boxes = ReportWith(ERROR_FILE_NOT_FOUND, "f.cpp", 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, active);
+}
+
 TEST_F(ErrorsTest, LastErrorTextIsTheSystemsTextOrAFallback) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(_KpGetLastErrorText(), SystemText(ERROR_FILE_NOT_FOUND));
