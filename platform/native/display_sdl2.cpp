@@ -18,6 +18,7 @@
 // table and Sdl2Display().
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,7 @@ struct Sdl2Window {
 struct Sdl2State {
     bool open = false;
     std::vector<Sdl2Window> windows;
+    uint64_t last_pump_ms = 0;
 };
 
 Sdl2State& State() {
@@ -93,14 +95,14 @@ void PresentNow(Sdl2Window& w) {
     SDL_Surface* target = SDL_GetWindowSurface(w.window);
     if (target == nullptr)
         return;
-    SDL_Surface* source =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(w.pixels), w.width, w.height, 32,
-                                           w.stride * 4, SDL_PIXELFORMAT_RGB888);
-    if (source == nullptr)
+    // The surface can lag behind a size change; copy what both hold.
+    const int width = std::min(w.width, target->w);
+    const int height = std::min(w.height, target->h);
+    if (SDL_LockSurface(target) != 0)
         return;
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(source, nullptr, target, nullptr);
-    SDL_FreeSurface(source);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, w.pixels, w.stride * 4,
+                      target->format->format, target->pixels, target->pitch);
+    SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(w.window);
 }
 
@@ -326,8 +328,16 @@ bool PollEvent(DisplayEvent* event) {
     // The loop calls this between its passes, so a frame held back by the
     // pace is shown here once it falls due, even when no more pixels come.
     PresentAllDue();
+    // Asking the X server costs a round of system calls; the loop asks far
+    // more often than once a millisecond, which is as fast as input matters.
+    Sdl2State& state = State();
+    const uint64_t now = SDL_GetTicks64();
+    if (now != state.last_pump_ms) {
+        SDL_PumpEvents();
+        state.last_pump_ms = now;
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (Translate(e, event))
             return true;
     }
