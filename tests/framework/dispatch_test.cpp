@@ -235,6 +235,7 @@ TEST_F(DispatchTest, RoutedMessagesCarryTheirArgumentsAndResult) {
 struct ClassFacts {
     WNDPROC procedure = nullptr;
     std::optional<uintptr_t> background;
+    std::optional<UINT> style;
 };
 
 ClassFacts FactsOf(const char* name) {
@@ -252,6 +253,7 @@ ClassFacts FactsOf(const char* name) {
     EXPECT_EQ(info.cbWndExtra, 0);
     EXPECT_NE(info.hCursor, nullptr);
     facts.background = reinterpret_cast<uintptr_t>(info.hbrBackground);
+    facts.style = info.style;
 #endif
     return facts;
 }
@@ -262,6 +264,16 @@ TEST_F(DispatchTest, RegisterClassAnswersItsOwnPointerAndTheDefaults) {
     const ClassFacts facts = FactsOf(name);
     EXPECT_EQ(facts.procedure, &_KpWindowProc);
     if (facts.background) {
+        EXPECT_EQ(*facts.background, 6u);
+    }
+}
+
+// _KpInitialize registered the default class redrawn on every resize.
+TEST_F(DispatchTest, DefaultClassIsRegisteredWithTheFrameworkProcedure) {
+    const ClassFacts facts = FactsOf("_KpWndCls");
+    EXPECT_EQ(facts.procedure, &_KpWindowProc);
+    if (facts.style) {
+        EXPECT_EQ(*facts.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
         EXPECT_EQ(*facts.background, 6u);
     }
 }

@@ -194,6 +194,23 @@ TEST_F(StartupTest, CommonControlsAnswerExactlyOne) {
 #if !defined(_WIN32)
 namespace testing = brindle::platform::testing;
 
+// A GetMessageA that fails took no message: nothing is dispatched, the
+// blocking loop answers -1 and the pump returns.
+TEST_F(LoopTest, FailedGetMessageEndsBothLoopsWithoutDispatching) {
+    ASSERT_TRUE(window.PostMessage(WM_APP, 0, 0));
+    testing::InjectFault(testing::Call::kGetMessageA, ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(_KpMessageLoop(nullptr, nullptr), -1);
+    EXPECT_TRUE(AppMessages().empty());
+
+    testing::InjectFault(testing::Call::kGetMessageA, ERROR_INVALID_PARAMETER);
+    _KpPumpMessages(nullptr, nullptr);
+    EXPECT_TRUE(AppMessages().empty());
+
+    // The message is still there for the next pump.
+    _KpPumpMessages(nullptr, nullptr);
+    EXPECT_EQ(AppMessages(), (std::vector<UINT>{WM_APP}));
+}
+
 // Natively the default class can be missing and the controls can fail.
 TEST(StartupFaultTest, InitializeAnswersExactlyOneOrZero) {
     testing::Reset();
