@@ -86,7 +86,15 @@ TEST_F(MessageTest, GetMessageWaitsForAThreadMessageFromAnotherThread) {
 TEST_F(MessageTest, PostThreadMessageToANonexistentThreadFails) {
     SetLastError(0);
     EXPECT_FALSE(PostThreadMessageA(0xFFFFFFF0u, kFirst, 0, 0));
+    // Windows documents ERROR_INVALID_THREAD_ID; Wine answers
+    // ERROR_INVALID_PARAMETER. Our implementation follows the documentation.
+#if defined(_WIN32)
+    EXPECT_TRUE(GetLastError() == ERROR_INVALID_THREAD_ID ||
+                GetLastError() == ERROR_INVALID_PARAMETER)
+        << GetLastError();
+#else
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
+#endif
 }
 
 TEST_F(MessageTest, AWindowsPostedMessagesRunOnItsOwnThread) {

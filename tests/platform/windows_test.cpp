@@ -11,6 +11,19 @@ namespace {
 
 using WindowTest = PlatformTest;
 
+// DestroyWindow on a handle that names no window: Windows documents
+// ERROR_INVALID_WINDOW_HANDLE; Wine checks the window's thread first and
+// answers ERROR_ACCESS_DENIED. Our implementation follows the documentation.
+void ExpectInvalidWindowForDestroy() {
+#if defined(_WIN32)
+    EXPECT_TRUE(GetLastError() == ERROR_INVALID_WINDOW_HANDLE ||
+                GetLastError() == ERROR_ACCESS_DENIED)
+        << GetLastError();
+#else
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+#endif
+}
+
 TEST_F(WindowTest, RegisteringAnExistingClassFails) {
     WNDCLASSEXA again = {};
     again.cbSize = sizeof again;
@@ -107,9 +120,13 @@ TEST_P(RefusedCreationTest, DestroysTheHalfMadeWindow) {
     const HWND half_made = first->hwnd;
     EXPECT_EQ(recorder_.Count(WM_NCDESTROY, half_made), 1);
     EXPECT_LE(recorder_.Count(WM_DESTROY, half_made), 1);
+    // Windows sends the refused window its WM_DESTROY too; Wine sends only
+    // WM_NCDESTROY, so only our implementation is held to the order here.
+#if !defined(_WIN32)
     if (GetParam().message == WM_CREATE) {
         EXPECT_TRUE(InOrder(recorder_.Sequence(), {WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
     }
+#endif
     EXPECT_FALSE(IsWindow(half_made));
 }
 
@@ -140,7 +157,7 @@ TEST_F(WindowTest, DestroyWindowSendsDestroyThenNcDestroyAndInvalidatesTheHandle
     EXPECT_FALSE(IsWindow(hwnd));
     SetLastError(0);
     EXPECT_FALSE(DestroyWindow(hwnd));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    ExpectInvalidWindowForDestroy();
 }
 
 TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenInsideOut) {
@@ -159,6 +176,10 @@ TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenInsideOut) {
     EXPECT_FALSE(IsWindow(child));
 }
 
+// Wine sends WM_DESTROY again for each nested DestroyWindow (and never
+// reaches WM_NCDESTROY); Windows, and our implementation, do not recurse.
+// So this one runs against our implementation only.
+#if !defined(_WIN32)
 TEST_F(WindowTest, DestroyingAWindowBeingDestroyedDoesNotRecurse) {
     HWND hwnd = MakeWindow();
     ASSERT_NE(hwnd, nullptr);
@@ -171,12 +192,14 @@ TEST_F(WindowTest, DestroyingAWindowBeingDestroyedDoesNotRecurse) {
     EXPECT_EQ(recorder_.Count(WM_NCDESTROY), 1);
     EXPECT_FALSE(IsWindow(hwnd));
 }
+#endif
 
 // Each call on a handle that names no window fails with the Win32 result
 // and ERROR_INVALID_WINDOW_HANDLE.
 struct HandleCall {
     const char* name;
     std::function<bool(HWND)> fails;  // true when the call gave its failure result
+    DWORD wine_error = 0;             // Wine's own code where it departs; 0 otherwise
 };
 
 class BadWindowHandleTest : public PlatformTest,
@@ -192,13 +215,18 @@ TEST_P(BadWindowHandleTest, FailsWithInvalidWindowHandle) {
     for (HWND bad : bad_handles) {
         SetLastError(0);
         EXPECT_TRUE(GetParam().fails(bad)) << bad;
+#if defined(_WIN32)
+        if (GetParam().wine_error != 0 && GetLastError() == GetParam().wine_error)
+            continue;
+#endif
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE)) << bad;
     }
     ReleaseDC(nullptr, screen);
 }
 
 const HandleCall kHandleCalls[] = {
-    {"DestroyWindow", [](HWND h) { return !DestroyWindow(h); }},
+    // Wine checks the window's thread first (see ExpectInvalidWindowForDestroy).
+    {"DestroyWindow", [](HWND h) { return !DestroyWindow(h); }, ERROR_ACCESS_DENIED},
     {"ShowWindow", [](HWND h) { return !ShowWindow(h, SW_SHOW); }},
     {"SetWindowPos", [](HWND h) { return !SetWindowPos(h, nullptr, 0, 0, 10, 10, SWP_NOZORDER); }},
     {"GetWindowRect",
@@ -392,7 +420,13 @@ TEST_F(WindowTest, TheScreenMetricsAgree) {
     EXPECT_GT(height, 0);
     EXPECT_GT(GetSystemMetrics(SM_CXFULLSCREEN), 0);
     EXPECT_LE(GetSystemMetrics(SM_CXFULLSCREEN), width);
+    EXPECT_GT(GetSystemMetrics(SM_CYFULLSCREEN), 0);
+    // Windows documents the full-screen client height as the work area's
+    // less a caption; Wine answers more than the screen's height, so only
+    // our implementation is held to it here.
+#if !defined(_WIN32)
     EXPECT_LE(GetSystemMetrics(SM_CYFULLSCREEN), height - GetSystemMetrics(SM_CYCAPTION));
+#endif
     EXPECT_GT(GetSystemMetrics(SM_CYCAPTION), 0);
     EXPECT_GT(GetSystemMetrics(SM_CXDLGFRAME), 0);
     EXPECT_GT(GetSystemMetrics(SM_CYDLGFRAME), 0);
