@@ -252,7 +252,7 @@ void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
 #ifdef BRINDLE_HAVE_AVX2_PATH
     if (path == SynthesisPath::kAvx2) {
         PreparePointTables(points, scratch);
-        range = AccumulateTextureAvx2(switches.metric, points, colours, scratch);
+        range = AccumulateTextureAvx2(switches, points, colours, scratch);
     }
 #endif
     if (path == SynthesisPath::kScalar) {

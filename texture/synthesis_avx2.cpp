@@ -1,4 +1,7 @@
-// The AVX2 path: eight texels of a row at a time, one lane each.
+// The AVX2 path. Under the squared and Euclidean metrics sixteen texels of a
+// row go through one vector of 16-bit squared distances; under the
+// city-block metric eight texels through one vector of 32-bit keys that also
+// name the point and order ties.
 //
 // Finding the nearest points is integer work on keys. The accumulation does
 // per lane exactly the single-precision operations of the scalar path, in
@@ -126,43 +129,34 @@ BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, int x0, int y0, int 
     out.count = count;
 }
 
-// The weighing distance of one rank. Rows from 1 keep the point's row and
-// column in the key's low 14 bits; row 0 keeps its own tie, decoded here.
-template <Metric kMetric, bool kFirstRow>
-BRINDLE_AVX2 inline __m256 RankDistance(__m256i key, __m256i columns, __m256i row) {
-    if constexpr (kMetric == Metric::kCityBlock) {
-        const __m256i mask = _mm256_set1_epi32(127);
-        __m256i x, y;
-        if constexpr (kFirstRow) {
-            // tie = 2 (x + 127 q) + (x >> 6) with q = 127 - y; 16514 / 2^21
-            // divides the values below 2^14 by 127 exactly.
-            const __m256i tie = _mm256_and_si256(key, _mm256_set1_epi32(0x7FFF));
-            const __m256i twice = _mm256_srli_epi32(tie, 1);
-            __m256i q = _mm256_srli_epi32(_mm256_mullo_epi32(twice, _mm256_set1_epi32(16514)), 21);
-            x = _mm256_sub_epi32(twice, _mm256_mullo_epi32(q, mask));
-            // Column 127 wraps to 0 with q one too large; its tie bit tells.
-            const __m256i wrapped =
-                _mm256_and_si256(_mm256_cmpeq_epi32(x, _mm256_setzero_si256()),
-                                 _mm256_cmpeq_epi32(_mm256_and_si256(tie, _mm256_set1_epi32(1)),
-                                                    _mm256_set1_epi32(1)));
-            x = _mm256_blendv_epi8(x, mask, wrapped);
-            q = _mm256_add_epi32(q, wrapped);  // wrapped lanes are -1
-            y = _mm256_sub_epi32(mask, q);
-        } else {
-            x = _mm256_and_si256(key, mask);
-            y = _mm256_and_si256(_mm256_srli_epi32(key, 7), mask);
-        }
-        const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(x, columns));
-        const __m256i dy = _mm256_abs_epi32(_mm256_sub_epi32(y, row));
-        return _mm256_cvtepi32_ps(_mm256_add_epi32(dx, dy));
+// The city-block distance of one rank's point from the lanes' texels. Rows
+// from 1 keep the point's row and column in the key's low 14 bits; row 0
+// keeps its own tie, decoded here.
+template <bool kFirstRow>
+BRINDLE_AVX2 inline __m256 CityBlockDistance(__m256i key, __m256i columns, __m256i row) {
+    const __m256i mask = _mm256_set1_epi32(127);
+    __m256i x, y;
+    if constexpr (kFirstRow) {
+        // tie = 2 (x + 127 q) + (x >> 6) with q = 127 - y; 16514 / 2^21
+        // divides the values below 2^14 by 127 exactly.
+        const __m256i tie = _mm256_and_si256(key, _mm256_set1_epi32(0x7FFF));
+        const __m256i twice = _mm256_srli_epi32(tie, 1);
+        __m256i q = _mm256_srli_epi32(_mm256_mullo_epi32(twice, _mm256_set1_epi32(16514)), 21);
+        x = _mm256_sub_epi32(twice, _mm256_mullo_epi32(q, mask));
+        // Column 127 wraps to 0 with q one too large; its tie bit tells.
+        const __m256i wrapped = _mm256_and_si256(
+            _mm256_cmpeq_epi32(x, _mm256_setzero_si256()),
+            _mm256_cmpeq_epi32(_mm256_and_si256(tie, _mm256_set1_epi32(1)), _mm256_set1_epi32(1)));
+        x = _mm256_blendv_epi8(x, mask, wrapped);
+        q = _mm256_add_epi32(q, wrapped);  // wrapped lanes are -1
+        y = _mm256_sub_epi32(mask, q);
     } else {
-        const __m256 squared = _mm256_cvtepi32_ps(_mm256_srli_epi32(key, kKeyShift));
-        if constexpr (kMetric == Metric::kEuclidean) {
-            return _mm256_sqrt_ps(squared);
-        } else {
-            return squared;
-        }
+        x = _mm256_and_si256(key, mask);
+        y = _mm256_and_si256(_mm256_srli_epi32(key, 7), mask);
     }
+    const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(x, columns));
+    const __m256i dy = _mm256_abs_epi32(_mm256_sub_epi32(y, row));
+    return _mm256_cvtepi32_ps(_mm256_add_epi32(dx, dy));
 }
 
 struct LaneColours {
@@ -174,14 +168,14 @@ struct LaneAccumulator {
 };
 
 // A = 0, then A + s_k * colour_k for k = 0..3, each step rounded to single.
-template <Metric kMetric, bool kFirstRow>
-BRINDLE_AVX2 inline LaneAccumulator Weigh(const LaneNearestFour& n, const LaneColours& c,
-                                          __m256i columns, int row) {
+template <bool kFirstRow>
+BRINDLE_AVX2 inline LaneAccumulator WeighCityBlock(const LaneNearestFour& n, const LaneColours& c,
+                                                   __m256i columns, int row) {
     const __m256i rows = _mm256_set1_epi32(row);
     const __m256i keys[4] = {n.k0, n.k1, n.k2, n.k3};
     LaneAccumulator a{_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
     for (int k = 0; k < 4; ++k) {
-        const __m256 s = RankDistance<kMetric, kFirstRow>(keys[k], columns, rows);
+        const __m256 s = CityBlockDistance<kFirstRow>(keys[k], columns, rows);
         a.x = _mm256_add_ps(a.x, _mm256_mul_ps(s, c.x[k]));
         a.y = _mm256_add_ps(a.y, _mm256_mul_ps(s, c.y[k]));
         a.z = _mm256_add_ps(a.z, _mm256_mul_ps(s, c.z[k]));
@@ -193,13 +187,22 @@ struct LaneRange {
     __m256 low, high;
 };
 
+// Which ends of the running range a texture needs: the minimum only for the
+// offset, the maximum only for the scaling. The unneeded end is not kept.
+enum RangeNeeds : int { kNeedMin = 1, kNeedMax = 2 };
+
+template <int kNeeds>
 BRINDLE_AVX2 inline void Store(SynthesisScratch& s, int index, const LaneAccumulator& a,
                                LaneRange& range) {
     _mm256_store_ps(&s.x[index], a.x);
     _mm256_store_ps(&s.y[index], a.y);
     _mm256_store_ps(&s.z[index], a.z);
-    range.low = _mm256_min_ps(range.low, _mm256_min_ps(a.x, _mm256_min_ps(a.y, a.z)));
-    range.high = _mm256_max_ps(range.high, _mm256_max_ps(a.x, _mm256_max_ps(a.y, a.z)));
+    if constexpr ((kNeeds & kNeedMin) != 0) {
+        range.low = _mm256_min_ps(range.low, _mm256_min_ps(a.x, _mm256_min_ps(a.y, a.z)));
+    }
+    if constexpr ((kNeeds & kNeedMax) != 0) {
+        range.high = _mm256_max_ps(range.high, _mm256_max_ps(a.x, _mm256_max_ps(a.y, a.z)));
+    }
 }
 
 BRINDLE_AVX2 inline LaneNearestFour NoneYet() {
@@ -207,12 +210,12 @@ BRINDLE_AVX2 inline LaneNearestFour NoneYet() {
     return LaneNearestFour{none, none, none, none};
 }
 
-// One block: `candidates` hold the block's candidates, their column-key
-// vectors (squared column distance and tie) prepared per block.
-template <Metric kMetric>
-BRINDLE_AVX2 void AccumulateBlock(const SynthesisScratch& s, const BlockCandidates& candidates,
-                                  const LaneColours& c, int x0, int y0, SynthesisScratch& out,
-                                  LaneRange& range, const Vec3& first_texel) {
+// One block of the city-block path, over the block's candidates; their
+// column parts (squared column distance and tie) are made once per block.
+template <int kNeeds>
+BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCandidates& candidates,
+                                      const LaneColours& c, int x0, int y0, SynthesisScratch& out,
+                                      LaneRange& range, const Vec3& first_texel) {
     const __m256i columns =
         _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     __m256i column_keys[kFeaturePointCount];
@@ -232,7 +235,7 @@ BRINDLE_AVX2 void AccumulateBlock(const SynthesisScratch& s, const BlockCandidat
             Offer(n, _mm256_add_epi32(column_squares[i],
                                       _mm256_set1_epi32(int(row_part | s.first_row_ties[p]))));
         }
-        LaneAccumulator a = Weigh<kMetric, true>(n, c, columns, 0);
+        LaneAccumulator a = WeighCityBlock<true>(n, c, columns, 0);
         if (x0 == 0) {
             // Texel (0, 0) orders its ties by draw order instead.
             const __m256 first = _mm256_castps128_ps256(_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f));
@@ -241,7 +244,7 @@ BRINDLE_AVX2 void AccumulateBlock(const SynthesisScratch& s, const BlockCandidat
             a.y = _mm256_blendv_ps(a.y, _mm256_set1_ps(first_texel.y), lane0);
             a.z = _mm256_blendv_ps(a.z, _mm256_set1_ps(first_texel.z), lane0);
         }
-        Store(out, x0, a, range);
+        Store<kNeeds>(out, x0, a, range);
         row = 1;
     }
     const uint32_t* row_keys[kFeaturePointCount];
@@ -254,7 +257,8 @@ BRINDLE_AVX2 void AccumulateBlock(const SynthesisScratch& s, const BlockCandidat
         for (int i = 0; i < candidates.count; ++i) {
             Offer(n, _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row]))));
         }
-        Store(out, row * kTextureSize + x0, Weigh<kMetric, false>(n, c, columns, row), range);
+        Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(n, c, columns, row),
+                      range);
     }
 }
 
@@ -292,16 +296,16 @@ BRINDLE_AVX2 void PrepareRowKeys(SynthesisScratch& s, bool narrow) {
     }
 }
 
-template <Metric kMetric>
-BRINDLE_AVX2 ValueRange Accumulate(const FeaturePoint* points, const Vec3* colours,
-                                   SynthesisScratch& scratch) {
+template <int kNeeds>
+BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
+                                            SynthesisScratch& scratch) {
     LaneColours c;
     for (int k = 0; k < 4; ++k) {
         c.x[k] = _mm256_set1_ps(colours[k].x);
         c.y[k] = _mm256_set1_ps(colours[k].y);
         c.z[k] = _mm256_set1_ps(colours[k].z);
     }
-    const Vec3 first_texel = AccumulateFirstTexel(kMetric, points, colours);
+    const Vec3 first_texel = AccumulateFirstTexel(Metric::kCityBlock, points, colours);
     PrepareRowKeys(scratch, false);
     LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
     // A row of blocks' candidates first: the searches are independent of
@@ -313,8 +317,8 @@ BRINDLE_AVX2 ValueRange Accumulate(const FeaturePoint* points, const Vec3* colou
             FindCandidates(scratch, b * kBlockWidth, y0, kBlockWidth, kBlockHeight, candidates[b]);
         }
         for (int b = 0; b < kBlocks; ++b) {
-            AccumulateBlock<kMetric>(scratch, candidates[b], c, b * kBlockWidth, y0, scratch, range,
-                                     first_texel);
+            AccumulateWideBlock<kNeeds>(scratch, candidates[b], c, b * kBlockWidth, y0, scratch,
+                                        range, first_texel);
         }
     }
     return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
@@ -362,7 +366,7 @@ BRINDLE_AVX2 inline LaneAccumulator WeighNarrow(const NarrowNearestFour& n, cons
     return a;
 }
 
-template <Metric kMetric>
+template <Metric kMetric, int kNeeds>
 BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
                                         const BlockCandidates& candidates, const LaneColours& c,
                                         int x0, int y0, SynthesisScratch& out, LaneRange& range) {
@@ -387,12 +391,12 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
             Offer(n, _mm256_add_epi16(column_squares[i], _mm256_set1_epi32(int(row_keys[i][row]))));
         }
         const int index = row * kTextureSize + x0;
-        Store(out, index, WeighNarrow<kMetric, false>(n, c), range);
-        Store(out, index + 8, WeighNarrow<kMetric, true>(n, c), range);
+        Store<kNeeds>(out, index, WeighNarrow<kMetric, false>(n, c), range);
+        Store<kNeeds>(out, index + 8, WeighNarrow<kMetric, true>(n, c), range);
     }
 }
 
-template <Metric kMetric>
+template <Metric kMetric, int kNeeds>
 BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& scratch) {
     PrepareRowKeys(scratch, true);
     LaneColours c;
@@ -410,8 +414,8 @@ BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& 
                            kNarrowBlockHeight, candidates[b]);
         }
         for (int b = 0; b < kBlocks; ++b) {
-            AccumulateNarrowBlock<kMetric>(scratch, candidates[b], c, b * kNarrowBlockWidth, y0,
-                                           scratch, range);
+            AccumulateNarrowBlock<kMetric, kNeeds>(scratch, candidates[b], c, b * kNarrowBlockWidth,
+                                                   y0, scratch, range);
         }
     }
     return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
@@ -594,19 +598,35 @@ BRINDLE_AVX2 void ConvertWith(ValueRange range, const SynthesisScratch& scratch,
     Convert<kOffset, kNormalize>(range, scratch, out);
 }
 
-}  // namespace
-
-BRINDLE_AVX2 ValueRange AccumulateTextureAvx2(Metric metric, const FeaturePoint* points,
-                                              const Vec3* colours, SynthesisScratch& scratch) {
+template <int kNeeds>
+BRINDLE_AVX2 ValueRange AccumulateFor(Metric metric, const FeaturePoint* points,
+                                      const Vec3* colours, SynthesisScratch& scratch) {
     switch (metric) {
         case Metric::kEuclidean:
-            return AccumulateNarrow<Metric::kEuclidean>(colours, scratch);
+            return AccumulateNarrow<Metric::kEuclidean, kNeeds>(colours, scratch);
         case Metric::kSquared:
-            return AccumulateNarrow<Metric::kSquared>(colours, scratch);
+            return AccumulateNarrow<Metric::kSquared, kNeeds>(colours, scratch);
         case Metric::kCityBlock:
             break;
     }
-    return Accumulate<Metric::kCityBlock>(points, colours, scratch);
+    return AccumulateCityBlock<kNeeds>(points, colours, scratch);
+}
+
+}  // namespace
+
+BRINDLE_AVX2 ValueRange AccumulateTextureAvx2(const TextureSwitches& switches,
+                                              const FeaturePoint* points, const Vec3* colours,
+                                              SynthesisScratch& scratch) {
+    const int needs = (switches.offset ? kNeedMin : 0) | (switches.normalize ? 0 : kNeedMax);
+    switch (needs) {
+        case 0:
+            return AccumulateFor<0>(switches.metric, points, colours, scratch);
+        case kNeedMin:
+            return AccumulateFor<kNeedMin>(switches.metric, points, colours, scratch);
+        case kNeedMax:
+            return AccumulateFor<kNeedMax>(switches.metric, points, colours, scratch);
+    }
+    return AccumulateFor<kNeedMin | kNeedMax>(switches.metric, points, colours, scratch);
 }
 
 BRINDLE_AVX2 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,

@@ -58,9 +58,10 @@ Vec3 AccumulateFirstTexel(Metric metric, const FeaturePoint* points, const Vec3*
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define BRINDLE_HAVE_AVX2_PATH 1
-// Every texel, eight of a row at a time; expects PreparePointTables.
-ValueRange AccumulateTextureAvx2(Metric metric, const FeaturePoint* points, const Vec3* colours,
-                                 SynthesisScratch& scratch);
+// Every texel, eight or sixteen of a row at a time; expects
+// PreparePointTables. Keeps only the ends of the range that the switches use.
+ValueRange AccumulateTextureAvx2(const TextureSwitches& switches, const FeaturePoint* points,
+                                 const Vec3* colours, SynthesisScratch& scratch);
 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
                         const SynthesisScratch& scratch, Pixel* out);
 #endif

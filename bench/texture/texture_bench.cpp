@@ -121,14 +121,19 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// Each texture's time is the best of this many runs, for both alike.
+constexpr int kRepeats = 3;
+
 // Median per texture of both, per metric and overall, for each path.
 void PrintMedianSummary() {
     std::vector<Pixel> pixels(kTexelCount);
     std::vector<double> oracle_us(kTextures);
     for (int i = 0; i < kTextures; ++i) {
-        oracle_us[i] = TimeOneTexture(&oracle::OracleSynthesize, Sequence()[i], pixels.data(), 1);
+        oracle_us[i] =
+            TimeOneTexture(&oracle::OracleSynthesize, Sequence()[i], pixels.data(), kRepeats);
     }
-    std::printf("\nMedian time per texture over textures 0..%d, one thread\n", kTextures - 1);
+    std::printf("\nMedian time per texture over textures 0..%d, one thread, best of %d runs\n",
+                kTextures - 1, kRepeats);
     std::printf("%-8s %-11s %10s %12s %8s\n", "path", "metric", "oracle us", "production us",
                 "ratio");
     for (SynthesisPath path :
@@ -138,7 +143,8 @@ void PrintMedianSummary() {
         }
         std::vector<double> production_us(kTextures);
         for (int i = 0; i < kTextures; ++i) {
-            production_us[i] = TimeOneTexture(&SynthesizeTexture, Sequence()[i], pixels.data(), 3);
+            production_us[i] =
+                TimeOneTexture(&SynthesizeTexture, Sequence()[i], pixels.data(), kRepeats);
         }
         const char* name = path == SynthesisPath::kAuto
                                ? PathName(texture_internal::ActiveSynthesisPath())
