@@ -161,7 +161,9 @@ LRESULT CallProcedure(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT messag
     Window* window = PeekWindowLocked(hwnd);
     if (window == nullptr)
         return 0;
-    WNDPROC procedure = window->procedure;
+    // A class registered without a procedure gets the default one rather
+    // than a call through null.
+    WNDPROC procedure = window->procedure != nullptr ? window->procedure : DefWindowProcA;
     lock.unlock();
     const LRESULT result = procedure(hwnd, message, wparam, lparam);
     lock.lock();
@@ -336,6 +338,8 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
+    if (TakeFault(Call::kDispatchMessageA))
+        return 0;
     if (lpMsg == nullptr) {
         SetError(ERROR_NOACCESS);
         return 0;
