@@ -9,33 +9,53 @@
 namespace brindle::exporter {
 namespace {
 
-// Items handed out per job before the consumer must catch up.
-constexpr unsigned kSlotsPerJob = 3;
+// Items are handed out in chunks of consecutive items, so that the threads
+// meet at the lock once per chunk rather than once per item: with textures
+// made in tens of microseconds, per-item locking would cap the speed-up.
+constexpr uint64_t kMaxChunkItems = 4;
+// Chunks per job in the ring: one being made while another waits its turn.
+constexpr unsigned kChunksPerJob = 2;
 
-// A ring of item buffers shared by the workers and the consumer. Item i lives
-// in slot i % slots; a worker may claim item i only once item i - slots has
-// been consumed, so no slot is ever written while it is read.
+// Enough chunks for every job to have several, so that a short run still
+// spreads over all the threads.
+uint64_t ChunkItems(uint64_t count, unsigned jobs) {
+    return std::clamp<uint64_t>(count / (uint64_t{jobs} * 8), 1, kMaxChunkItems);
+}
+
+// A ring of chunk buffers shared by the workers and the consumer. Chunk c
+// lives in slot c % slots; a worker may claim chunk c only once chunk
+// c - slots has been consumed, so no slot is ever written while it is read.
 class OrderedRing {
 public:
     OrderedRing(uint64_t first, uint64_t count, unsigned jobs, const ProduceItem& produce)
-        : first_(first), count_(count), produce_(produce), slots_(size_t{jobs} * kSlotsPerJob) {}
+        : first_(first),
+          count_(count),
+          chunk_items_(ChunkItems(count, jobs)),
+          chunk_count_((count + chunk_items_ - 1) / chunk_items_),
+          produce_(produce),
+          slots_(size_t{jobs} * kChunksPerJob) {
+        for (Slot& slot : slots_)
+            slot.items.resize(chunk_items_);
+    }
 
     void Work() {
         for (;;) {
-            uint64_t item;
+            uint64_t chunk;
             {
                 std::unique_lock lock(mutex_);
                 slot_freed_.wait(lock, [&] {
-                    return stopped_ || next_claim_ == count_ ||
+                    return stopped_ || next_claim_ == chunk_count_ ||
                            next_claim_ < next_consume_ + slots_.size();
                 });
-                if (stopped_ || next_claim_ == count_)
+                if (stopped_ || next_claim_ == chunk_count_)
                     return;
-                item = next_claim_++;
+                chunk = next_claim_++;
             }
-            Slot& slot = slots_[item % slots_.size()];
+            Slot& slot = slots_[chunk % slots_.size()];
             try {
-                produce_(first_ + item, slot.bytes);
+                for (uint64_t item = ChunkStart(chunk); item < ChunkEnd(chunk); ++item) {
+                    produce_(first_ + item, slot.items[item - ChunkStart(chunk)]);
+                }
             } catch (...) {
                 Stop(std::current_exception());
                 return;
@@ -44,7 +64,7 @@ public:
             {
                 std::lock_guard lock(mutex_);
                 slot.ready = true;
-                awaited = item == next_consume_;  // the consumer waits for no other item
+                awaited = chunk == next_consume_;  // the consumer waits for no other chunk
             }
             if (awaited)
                 slot_filled_.notify_one();
@@ -52,8 +72,8 @@ public:
     }
 
     void Consume(const ConsumeItem& consume) {
-        for (uint64_t item = 0; item < count_; ++item) {
-            Slot& slot = slots_[item % slots_.size()];
+        for (uint64_t chunk = 0; chunk < chunk_count_; ++chunk) {
+            Slot& slot = slots_[chunk % slots_.size()];
             {
                 std::unique_lock lock(mutex_);
                 slot_filled_.wait(lock, [&] { return stopped_ || slot.ready; });
@@ -61,7 +81,9 @@ public:
                     return;
             }
             try {
-                consume(first_ + item, slot.bytes);
+                for (uint64_t item = ChunkStart(chunk); item < ChunkEnd(chunk); ++item) {
+                    consume(first_ + item, slot.items[item - ChunkStart(chunk)]);
+                }
             } catch (...) {
                 Stop(std::current_exception());
                 return;
@@ -72,7 +94,7 @@ public:
                 ++next_consume_;
             }
             // One slot freed lets one worker on; waking them all would make
-            // them fight the consumer for the lock on every item.
+            // them fight the consumer for the lock.
             slot_freed_.notify_one();
         }
     }
@@ -92,16 +114,20 @@ public:
 
 private:
     struct Slot {
-        std::vector<uint8_t> bytes;
+        std::vector<std::vector<uint8_t>> items;
         bool ready = false;
     };
 
-    const uint64_t first_, count_;
+    uint64_t ChunkStart(uint64_t chunk) const { return chunk * chunk_items_; }
+    uint64_t ChunkEnd(uint64_t chunk) const { return std::min(count_, (chunk + 1) * chunk_items_); }
+
+    const uint64_t first_, count_;  // items
+    const uint64_t chunk_items_, chunk_count_;
     const ProduceItem& produce_;
     std::vector<Slot> slots_;
     std::mutex mutex_;
     std::condition_variable slot_freed_, slot_filled_;
-    uint64_t next_claim_ = 0, next_consume_ = 0;  // offsets from first_
+    uint64_t next_claim_ = 0, next_consume_ = 0;  // chunks
     bool stopped_ = false;
     std::exception_ptr error_;
 };

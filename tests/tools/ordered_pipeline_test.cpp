@@ -36,8 +36,10 @@ struct OrderCase {
 
 TEST(RunOrderedPipeline, ConsumesEveryItemOnceInOrder) {
     const uint64_t top = std::numeric_limits<uint64_t>::max();
-    const OrderCase cases[] = {{0, 0, 4},   {0, 1, 4},     {5, 3, 16},  {0, 500, 1},
-                               {0, 500, 2}, {100, 500, 7}, {0, 64, 64}, {top - 9, 10, 3}};
+    // Counts that divide evenly among the threads and counts that leave a remainder.
+    const OrderCase cases[] = {{0, 0, 4},        {0, 1, 4},          {5, 3, 16},  {0, 500, 1},
+                               {0, 500, 2},      {100, 500, 7},      {3, 503, 5}, {0, 64, 64},
+                               {top - 9, 10, 3}, {top - 101, 102, 2}};
     for (const OrderCase& c : cases) {
         uint64_t expected = c.first;
         uint64_t consumed = 0;
@@ -67,7 +69,7 @@ TEST(RunOrderedPipeline, HoldsOnlyAFewItemsPerJob) {
             most_ahead = std::max(most_ahead, started.load() - index);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         });
-    EXPECT_LE(most_ahead, 8u * jobs);
+    EXPECT_LE(most_ahead, 16u * jobs);  // far below the 300 of an unbounded run
 }
 
 struct FailureCase {
