@@ -247,32 +247,16 @@ ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoin
 
 void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
                     const Vec3* colours, SynthesisScratch& scratch, Pixel* out) {
-    const SynthesisPath path = ActiveSynthesisPath();
-    ValueRange range{FLT_MAX, FLT_MIN};
 #ifdef BRINDLE_HAVE_AVX2_PATH
-    if (path == SynthesisPath::kAvx2) {
-        PreparePointTables(points, scratch);
-        range = AccumulateTextureAvx2(switches, points, colours, scratch);
-    }
-#endif
-    if (path == SynthesisPath::kScalar) {
-        PrepareKeyTables(points, scratch);
-        range = Merge(AccumulateFirstRow(switches, points, colours, scratch),
-                      AccumulateRowsScalar(switches.metric, colours, scratch, points));
-    }
-    // A negative minimum becomes an offset that lifts every texel to 0 or
-    // more; the maximum rises with it.
-    if (switches.offset && range.min < 0.0f) {
-        range.min = std::fabs(range.min);
-        range.max = range.max + range.min;
-    }
-#ifdef BRINDLE_HAVE_AVX2_PATH
-    if (path == SynthesisPath::kAvx2) {
-        ConvertTextureAvx2(switches, range, scratch, out);
+    if (ActiveSynthesisPath() == SynthesisPath::kAvx2) {
+        SynthesizeTextureAvx2(switches, points, colours, scratch, out);
         return;
     }
 #endif
-    ConvertTextureScalar(switches, range, scratch, out);
+    PrepareKeyTables(points, scratch);
+    const ValueRange range = Merge(AccumulateFirstRow(switches, points, colours, scratch),
+                                   AccumulateRowsScalar(switches.metric, colours, scratch, points));
+    ConvertTextureScalar(switches, ApplyOffset(switches, range), scratch, out);
 }
 
 bool SynthesisPathSupported(SynthesisPath path) {

@@ -31,17 +31,15 @@ struct LaneNearestFour {
     __m256i k0, k1, k2, k3;
 };
 
+// Inserts `key` into each lane's sorted four, dropping the largest: slot k
+// becomes the smaller of itself and the larger of slot k - 1 and the key.
+// Every slot reads only the old slots, so the four updates do not wait on
+// each other and need no temporaries.
 BRINDLE_AVX2 inline void Offer(LaneNearestFour& n, __m256i key) {
-    __m256i kept = _mm256_min_epu32(n.k0, key);
-    key = _mm256_max_epu32(n.k0, key);
-    n.k0 = kept;
-    kept = _mm256_min_epu32(n.k1, key);
-    key = _mm256_max_epu32(n.k1, key);
-    n.k1 = kept;
-    kept = _mm256_min_epu32(n.k2, key);
-    key = _mm256_max_epu32(n.k2, key);
-    n.k2 = kept;
-    n.k3 = _mm256_min_epu32(n.k3, key);
+    n.k3 = _mm256_min_epu32(n.k3, _mm256_max_epu32(n.k2, key));
+    n.k2 = _mm256_min_epu32(n.k2, _mm256_max_epu32(n.k1, key));
+    n.k1 = _mm256_min_epu32(n.k1, _mm256_max_epu32(n.k0, key));
+    n.k0 = _mm256_min_epu32(n.k0, key);
 }
 
 BRINDLE_AVX2 inline __m256i Square(__m256i v) {
@@ -187,240 +185,6 @@ struct LaneRange {
     __m256 low, high;
 };
 
-// Which ends of the running range a texture needs: the minimum only for the
-// offset, the maximum only for the scaling. The unneeded end is not kept.
-enum RangeNeeds : int { kNeedMin = 1, kNeedMax = 2 };
-
-template <int kNeeds>
-BRINDLE_AVX2 inline void Store(SynthesisScratch& s, int index, const LaneAccumulator& a,
-                               LaneRange& range) {
-    _mm256_store_ps(&s.x[index], a.x);
-    _mm256_store_ps(&s.y[index], a.y);
-    _mm256_store_ps(&s.z[index], a.z);
-    if constexpr ((kNeeds & kNeedMin) != 0) {
-        range.low = _mm256_min_ps(range.low, _mm256_min_ps(a.x, _mm256_min_ps(a.y, a.z)));
-    }
-    if constexpr ((kNeeds & kNeedMax) != 0) {
-        range.high = _mm256_max_ps(range.high, _mm256_max_ps(a.x, _mm256_max_ps(a.y, a.z)));
-    }
-}
-
-BRINDLE_AVX2 inline LaneNearestFour NoneYet() {
-    const __m256i none = _mm256_set1_epi32(-1);
-    return LaneNearestFour{none, none, none, none};
-}
-
-// One block of the city-block path, over the block's candidates; their
-// column parts (squared column distance and tie) are made once per block.
-template <int kNeeds>
-BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCandidates& candidates,
-                                      const LaneColours& c, int x0, int y0, SynthesisScratch& out,
-                                      LaneRange& range, const Vec3& first_texel) {
-    const __m256i columns =
-        _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    __m256i column_keys[kFeaturePointCount];
-    __m256i column_squares[kFeaturePointCount];
-    for (int i = 0; i < candidates.count; ++i) {
-        const int p = candidates.index[i];
-        column_squares[i] = _mm256_slli_epi32(
-            Square(_mm256_sub_epi32(_mm256_set1_epi32(s.point_x[p]), columns)), kKeyShift);
-        column_keys[i] = _mm256_or_si256(column_squares[i], _mm256_set1_epi32(int(s.ties[p])));
-    }
-    int row = y0;
-    if (y0 == 0) {
-        LaneNearestFour n = NoneYet();
-        for (int i = 0; i < candidates.count; ++i) {
-            const int p = candidates.index[i];
-            const uint32_t row_part = uint32_t(s.point_y[p] * s.point_y[p]) << kKeyShift;
-            Offer(n, _mm256_add_epi32(column_squares[i],
-                                      _mm256_set1_epi32(int(row_part | s.first_row_ties[p]))));
-        }
-        LaneAccumulator a = WeighCityBlock<true>(n, c, columns, 0);
-        if (x0 == 0) {
-            // Texel (0, 0) orders its ties by draw order instead.
-            const __m256 first = _mm256_castps128_ps256(_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f));
-            const __m256 lane0 = _mm256_cmp_ps(first, _mm256_setzero_ps(), _CMP_NEQ_OQ);
-            a.x = _mm256_blendv_ps(a.x, _mm256_set1_ps(first_texel.x), lane0);
-            a.y = _mm256_blendv_ps(a.y, _mm256_set1_ps(first_texel.y), lane0);
-            a.z = _mm256_blendv_ps(a.z, _mm256_set1_ps(first_texel.z), lane0);
-        }
-        Store<kNeeds>(out, x0, a, range);
-        row = 1;
-    }
-    const uint32_t* row_keys[kFeaturePointCount];
-    for (int i = 0; i < candidates.count; ++i) {
-        row_keys[i] = s.row_keys[candidates.index[i]];
-    }
-    for (; row < y0 + kBlockHeight; ++row) {
-        LaneNearestFour n = NoneYet();
-#pragma GCC unroll 2
-        for (int i = 0; i < candidates.count; ++i) {
-            Offer(n, _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row]))));
-        }
-        Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(n, c, columns, row),
-                      range);
-    }
-}
-
-BRINDLE_AVX2 inline float HorizontalMin(__m256 v) {
-    __m128 m = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
-    m = _mm_min_ps(m, _mm_movehl_ps(m, m));
-    m = _mm_min_ss(m, _mm_shuffle_ps(m, m, 1));
-    return _mm_cvtss_f32(m);
-}
-
-BRINDLE_AVX2 inline float HorizontalMax(__m256 v) {
-    __m128 m = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
-    m = _mm_max_ps(m, _mm_movehl_ps(m, m));
-    m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
-    return _mm_cvtss_f32(m);
-}
-
-// The row tables: for each point and row, the squared row distance shifted
-// into key position, and for the narrow path twice in 16 bits.
-BRINDLE_AVX2 void PrepareRowKeys(SynthesisScratch& s, bool narrow) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int p = 0; p < kFeaturePointCount; ++p) {
-        const __m256i y = _mm256_set1_epi32(s.point_y[p]);
-        for (int row = 0; row < kTextureSize; row += 8) {
-            const __m256i dy = _mm256_sub_epi32(y, _mm256_add_epi32(lane, _mm256_set1_epi32(row)));
-            const __m256i squared = Square(dy);
-            if (narrow) {
-                _mm256_store_si256(reinterpret_cast<__m256i*>(&s.narrow_row_keys[p][row]),
-                                   _mm256_or_si256(squared, _mm256_slli_epi32(squared, 16)));
-            } else {
-                _mm256_store_si256(reinterpret_cast<__m256i*>(&s.row_keys[p][row]),
-                                   _mm256_slli_epi32(squared, kKeyShift));
-            }
-        }
-    }
-}
-
-template <int kNeeds>
-BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
-                                            SynthesisScratch& scratch) {
-    LaneColours c;
-    for (int k = 0; k < 4; ++k) {
-        c.x[k] = _mm256_set1_ps(colours[k].x);
-        c.y[k] = _mm256_set1_ps(colours[k].y);
-        c.z[k] = _mm256_set1_ps(colours[k].z);
-    }
-    const Vec3 first_texel = AccumulateFirstTexel(Metric::kCityBlock, points, colours);
-    PrepareRowKeys(scratch, false);
-    LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
-    // A row of blocks' candidates first: the searches are independent of
-    // each other, so the processor overlaps them.
-    constexpr int kBlocks = kTextureSize / kBlockWidth;
-    BlockCandidates candidates[kBlocks];
-    for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
-        for (int b = 0; b < kBlocks; ++b) {
-            FindCandidates(scratch, b * kBlockWidth, y0, kBlockWidth, kBlockHeight, candidates[b]);
-        }
-        for (int b = 0; b < kBlocks; ++b) {
-            AccumulateWideBlock<kNeeds>(scratch, candidates[b], c, b * kBlockWidth, y0, scratch,
-                                        range, first_texel);
-        }
-    }
-    return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
-}
-
-// Under the squared and Euclidean metrics a texel needs only its four
-// smallest squared distances, whichever points they belong to. A squared
-// distance has 15 bits, so sixteen texels of a row fit in one vector.
-constexpr int kNarrowBlockWidth = 16;
-constexpr int kNarrowBlockHeight = 8;
-
-struct NarrowNearestFour {
-    __m256i k0, k1, k2, k3;
-};
-
-BRINDLE_AVX2 inline void Offer(NarrowNearestFour& n, __m256i key) {
-    __m256i kept = _mm256_min_epu16(n.k0, key);
-    key = _mm256_max_epu16(n.k0, key);
-    n.k0 = kept;
-    kept = _mm256_min_epu16(n.k1, key);
-    key = _mm256_max_epu16(n.k1, key);
-    n.k1 = kept;
-    kept = _mm256_min_epu16(n.k2, key);
-    key = _mm256_max_epu16(n.k2, key);
-    n.k2 = kept;
-    n.k3 = _mm256_min_epu16(n.k3, key);
-}
-
-// Eight of the sixteen texels: lanes 0..7 (kHigh false) or 8..15.
-template <Metric kMetric, bool kHigh>
-BRINDLE_AVX2 inline LaneAccumulator WeighNarrow(const NarrowNearestFour& n, const LaneColours& c) {
-    const __m256i keys[4] = {n.k0, n.k1, n.k2, n.k3};
-    LaneAccumulator a{_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
-    for (int k = 0; k < 4; ++k) {
-        const __m128i half =
-            kHigh ? _mm256_extracti128_si256(keys[k], 1) : _mm256_castsi256_si128(keys[k]);
-        __m256 s = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(half));
-        if constexpr (kMetric == Metric::kEuclidean) {
-            s = _mm256_sqrt_ps(s);
-        }
-        a.x = _mm256_add_ps(a.x, _mm256_mul_ps(s, c.x[k]));
-        a.y = _mm256_add_ps(a.y, _mm256_mul_ps(s, c.y[k]));
-        a.z = _mm256_add_ps(a.z, _mm256_mul_ps(s, c.z[k]));
-    }
-    return a;
-}
-
-template <Metric kMetric, int kNeeds>
-BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
-                                        const BlockCandidates& candidates, const LaneColours& c,
-                                        int x0, int y0, SynthesisScratch& out, LaneRange& range) {
-    const __m256i columns =
-        _mm256_add_epi16(_mm256_set1_epi16(short(x0)),
-                         _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-    __m256i column_squares[kFeaturePointCount];
-    for (int i = 0; i < candidates.count; ++i) {
-        const __m256i dx =
-            _mm256_sub_epi16(_mm256_set1_epi16(short(s.point_x[candidates.index[i]])), columns);
-        column_squares[i] = _mm256_mullo_epi16(dx, dx);
-    }
-    const uint32_t* row_keys[kFeaturePointCount];
-    for (int i = 0; i < candidates.count; ++i) {
-        row_keys[i] = s.narrow_row_keys[candidates.index[i]];
-    }
-    for (int row = y0; row < y0 + kNarrowBlockHeight; ++row) {
-        const __m256i none = _mm256_set1_epi16(-1);
-        NarrowNearestFour n{none, none, none, none};
-#pragma GCC unroll 2
-        for (int i = 0; i < candidates.count; ++i) {
-            Offer(n, _mm256_add_epi16(column_squares[i], _mm256_set1_epi32(int(row_keys[i][row]))));
-        }
-        const int index = row * kTextureSize + x0;
-        Store<kNeeds>(out, index, WeighNarrow<kMetric, false>(n, c), range);
-        Store<kNeeds>(out, index + 8, WeighNarrow<kMetric, true>(n, c), range);
-    }
-}
-
-template <Metric kMetric, int kNeeds>
-BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& scratch) {
-    PrepareRowKeys(scratch, true);
-    LaneColours c;
-    for (int k = 0; k < 4; ++k) {
-        c.x[k] = _mm256_set1_ps(colours[k].x);
-        c.y[k] = _mm256_set1_ps(colours[k].y);
-        c.z[k] = _mm256_set1_ps(colours[k].z);
-    }
-    LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
-    constexpr int kBlocks = kTextureSize / kNarrowBlockWidth;
-    BlockCandidates candidates[kBlocks];
-    for (int y0 = 0; y0 < kTextureSize; y0 += kNarrowBlockHeight) {
-        for (int b = 0; b < kBlocks; ++b) {
-            FindCandidates(scratch, b * kNarrowBlockWidth, y0, kNarrowBlockWidth,
-                           kNarrowBlockHeight, candidates[b]);
-        }
-        for (int b = 0; b < kBlocks; ++b) {
-            AccumulateNarrowBlock<kMetric, kNeeds>(scratch, candidates[b], c, b * kNarrowBlockWidth,
-                                                   y0, scratch, range);
-        }
-    }
-    return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
-}
-
 // ---- Conversion ----
 
 BRINDLE_AVX2 inline __m256 Join(__m128 lo, __m128 hi) {
@@ -520,14 +284,44 @@ BRINDLE_AVX2 inline __m256i EstimatedPixels(__m256 red, __m256 green, __m256 blu
 // product: in all below 2^-20 relative, under 2^-12 at 255. Lengths below
 // 2^-60 (where squares in single may underflow, and the zero vector) take
 // the exact steps.
+// Eight texels, already offset, to Pixels: by the estimate where it
+// decides every byte, else by the exact steps.
+template <bool kNormalize>
+BRINDLE_AVX2 inline __m256i ConvertEight(__m256 x, __m256 y, __m256 z, __m256 estimate_scale,
+                                         __m256d exact_scale) {
+    const __m256 decided_below =
+        _mm256_set1_ps(0.5f - (kNormalize ? kNormalizingMargin : kScalingMargin));
+    __m256 factor = estimate_scale;
+    __m256 undecided = _mm256_setzero_ps();
+    if constexpr (kNormalize) {
+        const __m256 length2 = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z));
+        undecided = _mm256_cmp_ps(length2, _mm256_set1_ps(0x1p-60f), _CMP_NGE_UQ);
+        // 255 r (3/2 - L r^2 / 2), the Newton step scaled by 255.
+        const __m256 r = _mm256_rsqrt_ps(length2);
+        factor = _mm256_mul_ps(
+            r, _mm256_sub_ps(_mm256_set1_ps(382.5f),
+                             _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(127.5f), length2),
+                                           _mm256_mul_ps(r, r))));
+    }
+    const __m256 tx = _mm256_mul_ps(x, factor);
+    const __m256 ty = _mm256_mul_ps(y, factor);
+    const __m256 tz = _mm256_mul_ps(z, factor);
+    const __m256 nearest_half = _mm256_max_ps(
+        DistanceToInteger(tx), _mm256_max_ps(DistanceToInteger(ty), DistanceToInteger(tz)));
+    undecided = _mm256_or_ps(undecided, _mm256_cmp_ps(nearest_half, decided_below, _CMP_GE_OQ));
+    if (_mm256_testz_ps(undecided, undecided)) {
+        return EstimatedPixels(tx, ty, tz);
+    }
+    return ExactPixels<kNormalize>(x, y, z, exact_scale);
+}
+
 template <bool kOffset, bool kNormalize>
 BRINDLE_AVX2 void Convert(ValueRange range, const SynthesisScratch& scratch, Pixel* out) {
     const __m256 offset = _mm256_set1_ps(range.min);
     const double scale = 1.0 / static_cast<double>(range.max);
     const __m256d exact_scale = _mm256_set1_pd(scale);
     const __m256 estimate_scale = _mm256_set1_ps(static_cast<float>(255.0 * scale));
-    const __m256 decided_below =
-        _mm256_set1_ps(0.5f - (kNormalize ? kNormalizingMargin : kScalingMargin));
     for (int i = 0; i < kTexelCount; i += 8) {
         __m256 x = _mm256_load_ps(&scratch.x[i]);
         __m256 y = _mm256_load_ps(&scratch.y[i]);
@@ -537,33 +331,260 @@ BRINDLE_AVX2 void Convert(ValueRange range, const SynthesisScratch& scratch, Pix
             y = _mm256_add_ps(y, offset);
             z = _mm256_add_ps(z, offset);
         }
-        __m256 factor = estimate_scale;
-        __m256 undecided = _mm256_setzero_ps();
-        if constexpr (kNormalize) {
-            const __m256 length2 = _mm256_add_ps(
-                _mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z));
-            undecided = _mm256_cmp_ps(length2, _mm256_set1_ps(0x1p-60f), _CMP_NGE_UQ);
-            // 255 r (3/2 - L r^2 / 2), the Newton step scaled by 255.
-            const __m256 r = _mm256_rsqrt_ps(length2);
-            factor = _mm256_mul_ps(
-                r, _mm256_sub_ps(_mm256_set1_ps(382.5f),
-                                 _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(127.5f), length2),
-                                               _mm256_mul_ps(r, r))));
-        }
-        const __m256 tx = _mm256_mul_ps(x, factor);
-        const __m256 ty = _mm256_mul_ps(y, factor);
-        const __m256 tz = _mm256_mul_ps(z, factor);
-        const __m256 nearest_half = _mm256_max_ps(
-            DistanceToInteger(tx), _mm256_max_ps(DistanceToInteger(ty), DistanceToInteger(tz)));
-        undecided = _mm256_or_ps(undecided, _mm256_cmp_ps(nearest_half, decided_below, _CMP_GE_OQ));
-        __m256i pixels;
-        if (_mm256_testz_ps(undecided, undecided)) {
-            pixels = EstimatedPixels(tx, ty, tz);
-        } else {
-            pixels = ExactPixels<kNormalize>(x, y, z, exact_scale);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            ConvertEight<kNormalize>(x, y, z, estimate_scale, exact_scale));
     }
+}
+
+// Which ends of the running range a texture needs: the minimum only for the
+// offset, the maximum only for the scaling; the unneeded end is not kept. A
+// normalised texture without offset needs neither: its texels become Pixels
+// at once, without a second pass.
+enum RangeNeeds : int { kConvertAtOnce = 0, kNeedMin = 1, kNeedMax = 2 };
+
+// Where accumulated texels go: the planes, or for kConvertAtOnce the Pixels.
+struct Destination {
+    SynthesisScratch& planes;
+    Pixel* pixels;
+};
+
+template <int kNeeds>
+BRINDLE_AVX2 inline void Store(Destination& out, int index, const LaneAccumulator& a,
+                               LaneRange& range) {
+    if constexpr (kNeeds == kConvertAtOnce) {
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out.pixels + index),
+            ConvertEight<true>(a.x, a.y, a.z, _mm256_setzero_ps(), _mm256_setzero_pd()));
+        return;
+    }
+    _mm256_store_ps(&out.planes.x[index], a.x);
+    _mm256_store_ps(&out.planes.y[index], a.y);
+    _mm256_store_ps(&out.planes.z[index], a.z);
+    if constexpr ((kNeeds & kNeedMin) != 0) {
+        range.low = _mm256_min_ps(range.low, _mm256_min_ps(a.x, _mm256_min_ps(a.y, a.z)));
+    }
+    if constexpr ((kNeeds & kNeedMax) != 0) {
+        range.high = _mm256_max_ps(range.high, _mm256_max_ps(a.x, _mm256_max_ps(a.y, a.z)));
+    }
+}
+
+BRINDLE_AVX2 inline LaneNearestFour NoneYet() {
+    const __m256i none = _mm256_set1_epi32(-1);
+    return LaneNearestFour{none, none, none, none};
+}
+
+// One block of the city-block path, over the block's candidates; their
+// column parts (squared column distance and tie) are made once per block.
+template <int kNeeds>
+BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCandidates& candidates,
+                                      const LaneColours& c, int x0, int y0, Destination& out,
+                                      LaneRange& range, const Vec3& first_texel) {
+    const __m256i columns =
+        _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i column_keys[kFeaturePointCount];
+    __m256i column_squares[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        const int p = candidates.index[i];
+        column_squares[i] = _mm256_slli_epi32(
+            Square(_mm256_sub_epi32(_mm256_set1_epi32(s.point_x[p]), columns)), kKeyShift);
+        column_keys[i] = _mm256_or_si256(column_squares[i], _mm256_set1_epi32(int(s.ties[p])));
+    }
+    int row = y0;
+    if (y0 == 0) {
+        LaneNearestFour n = NoneYet();
+        for (int i = 0; i < candidates.count; ++i) {
+            const int p = candidates.index[i];
+            const uint32_t row_part = uint32_t(s.point_y[p] * s.point_y[p]) << kKeyShift;
+            Offer(n, _mm256_add_epi32(column_squares[i],
+                                      _mm256_set1_epi32(int(row_part | s.first_row_ties[p]))));
+        }
+        LaneAccumulator a = WeighCityBlock<true>(n, c, columns, 0);
+        if (x0 == 0) {
+            // Texel (0, 0) orders its ties by draw order instead.
+            const __m256 first = _mm256_castps128_ps256(_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f));
+            const __m256 lane0 = _mm256_cmp_ps(first, _mm256_setzero_ps(), _CMP_NEQ_OQ);
+            a.x = _mm256_blendv_ps(a.x, _mm256_set1_ps(first_texel.x), lane0);
+            a.y = _mm256_blendv_ps(a.y, _mm256_set1_ps(first_texel.y), lane0);
+            a.z = _mm256_blendv_ps(a.z, _mm256_set1_ps(first_texel.z), lane0);
+        }
+        Store<kNeeds>(out, x0, a, range);
+        row = 1;
+    }
+    const uint32_t* row_keys[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        row_keys[i] = s.row_keys[candidates.index[i]];
+    }
+    for (; row < y0 + kBlockHeight; ++row) {
+        LaneNearestFour n = NoneYet();
+#pragma GCC unroll 2
+        for (int i = 0; i < candidates.count; ++i) {
+            Offer(n, _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row]))));
+        }
+        Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(n, c, columns, row),
+                      range);
+    }
+}
+
+BRINDLE_AVX2 inline float HorizontalMin(__m256 v) {
+    __m128 m = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    m = _mm_min_ps(m, _mm_movehl_ps(m, m));
+    m = _mm_min_ss(m, _mm_shuffle_ps(m, m, 1));
+    return _mm_cvtss_f32(m);
+}
+
+BRINDLE_AVX2 inline float HorizontalMax(__m256 v) {
+    __m128 m = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+    m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
+    return _mm_cvtss_f32(m);
+}
+
+// The row tables: for each point and row, the squared row distance shifted
+// into key position, and for the narrow path twice in 16 bits.
+BRINDLE_AVX2 void PrepareRowKeys(SynthesisScratch& s, bool narrow) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int p = 0; p < kFeaturePointCount; ++p) {
+        const __m256i y = _mm256_set1_epi32(s.point_y[p]);
+        for (int row = 0; row < kTextureSize; row += 8) {
+            const __m256i dy = _mm256_sub_epi32(y, _mm256_add_epi32(lane, _mm256_set1_epi32(row)));
+            const __m256i squared = Square(dy);
+            if (narrow) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(&s.narrow_row_keys[p][row]),
+                                   _mm256_or_si256(squared, _mm256_slli_epi32(squared, 16)));
+            } else {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(&s.row_keys[p][row]),
+                                   _mm256_slli_epi32(squared, kKeyShift));
+            }
+        }
+    }
+}
+
+template <int kNeeds>
+BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
+                                            SynthesisScratch& scratch, Pixel* pixels) {
+    Destination out{scratch, pixels};
+    LaneColours c;
+    for (int k = 0; k < 4; ++k) {
+        c.x[k] = _mm256_set1_ps(colours[k].x);
+        c.y[k] = _mm256_set1_ps(colours[k].y);
+        c.z[k] = _mm256_set1_ps(colours[k].z);
+    }
+    const Vec3 first_texel = AccumulateFirstTexel(Metric::kCityBlock, points, colours);
+    PrepareRowKeys(scratch, false);
+    LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
+    // A row of blocks' candidates first: the searches are independent of
+    // each other, so the processor overlaps them.
+    constexpr int kBlocks = kTextureSize / kBlockWidth;
+    BlockCandidates candidates[kBlocks];
+    for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
+        for (int b = 0; b < kBlocks; ++b) {
+            FindCandidates(scratch, b * kBlockWidth, y0, kBlockWidth, kBlockHeight, candidates[b]);
+        }
+        for (int b = 0; b < kBlocks; ++b) {
+            AccumulateWideBlock<kNeeds>(scratch, candidates[b], c, b * kBlockWidth, y0, out, range,
+                                        first_texel);
+        }
+    }
+    return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
+}
+
+// Under the squared and Euclidean metrics a texel needs only its four
+// smallest squared distances, whichever points they belong to. A squared
+// distance has 15 bits, so sixteen texels of a row fit in one vector.
+constexpr int kNarrowBlockWidth = 16;
+constexpr int kNarrowBlockHeight = 8;
+
+struct NarrowNearestFour {
+    __m256i k0, k1, k2, k3;
+};
+
+// The same insertion as for the wide keys, in 16-bit lanes.
+BRINDLE_AVX2 inline void Offer(NarrowNearestFour& n, __m256i key) {
+    n.k3 = _mm256_min_epu16(n.k3, _mm256_max_epu16(n.k2, key));
+    n.k2 = _mm256_min_epu16(n.k2, _mm256_max_epu16(n.k1, key));
+    n.k1 = _mm256_min_epu16(n.k1, _mm256_max_epu16(n.k0, key));
+    n.k0 = _mm256_min_epu16(n.k0, key);
+}
+
+// Eight of the sixteen texels: lanes 0..7 (kHigh false) or 8..15.
+template <Metric kMetric, bool kHigh>
+BRINDLE_AVX2 inline LaneAccumulator WeighNarrow(const NarrowNearestFour& n, const LaneColours& c) {
+    const __m256i keys[4] = {n.k0, n.k1, n.k2, n.k3};
+    LaneAccumulator a{_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    for (int k = 0; k < 4; ++k) {
+        const __m128i half =
+            kHigh ? _mm256_extracti128_si256(keys[k], 1) : _mm256_castsi256_si128(keys[k]);
+        __m256 s = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(half));
+        if constexpr (kMetric == Metric::kEuclidean) {
+            s = _mm256_sqrt_ps(s);
+        }
+        a.x = _mm256_add_ps(a.x, _mm256_mul_ps(s, c.x[k]));
+        a.y = _mm256_add_ps(a.y, _mm256_mul_ps(s, c.y[k]));
+        a.z = _mm256_add_ps(a.z, _mm256_mul_ps(s, c.z[k]));
+    }
+    return a;
+}
+
+template <Metric kMetric, int kNeeds>
+BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
+                                        const BlockCandidates& candidates, const LaneColours& c,
+                                        int x0, int y0, Destination& out, LaneRange& range) {
+    const __m256i columns =
+        _mm256_add_epi16(_mm256_set1_epi16(short(x0)),
+                         _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    __m256i column_squares[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        const __m256i dx =
+            _mm256_sub_epi16(_mm256_set1_epi16(short(s.point_x[candidates.index[i]])), columns);
+        column_squares[i] = _mm256_mullo_epi16(dx, dx);
+    }
+    const uint32_t* row_keys[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        row_keys[i] = s.narrow_row_keys[candidates.index[i]];
+    }
+    // Two rows at a time share each candidate's column part.
+    for (int row = y0; row < y0 + kNarrowBlockHeight; row += 2) {
+        const __m256i none = _mm256_set1_epi16(-1);
+        NarrowNearestFour upper{none, none, none, none}, lower = upper;
+        for (int i = 0; i < candidates.count; ++i) {
+            const __m256i column_part = column_squares[i];
+            Offer(upper, _mm256_add_epi16(column_part, _mm256_set1_epi32(int(row_keys[i][row]))));
+            Offer(lower,
+                  _mm256_add_epi16(column_part, _mm256_set1_epi32(int(row_keys[i][row + 1]))));
+        }
+        const int index = row * kTextureSize + x0;
+        Store<kNeeds>(out, index, WeighNarrow<kMetric, false>(upper, c), range);
+        Store<kNeeds>(out, index + 8, WeighNarrow<kMetric, true>(upper, c), range);
+        Store<kNeeds>(out, index + kTextureSize, WeighNarrow<kMetric, false>(lower, c), range);
+        Store<kNeeds>(out, index + kTextureSize + 8, WeighNarrow<kMetric, true>(lower, c), range);
+    }
+}
+
+template <Metric kMetric, int kNeeds>
+BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& scratch,
+                                         Pixel* pixels) {
+    Destination out{scratch, pixels};
+    PrepareRowKeys(scratch, true);
+    LaneColours c;
+    for (int k = 0; k < 4; ++k) {
+        c.x[k] = _mm256_set1_ps(colours[k].x);
+        c.y[k] = _mm256_set1_ps(colours[k].y);
+        c.z[k] = _mm256_set1_ps(colours[k].z);
+    }
+    LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
+    constexpr int kBlocks = kTextureSize / kNarrowBlockWidth;
+    BlockCandidates candidates[kBlocks];
+    for (int y0 = 0; y0 < kTextureSize; y0 += kNarrowBlockHeight) {
+        for (int b = 0; b < kBlocks; ++b) {
+            FindCandidates(scratch, b * kNarrowBlockWidth, y0, kNarrowBlockWidth,
+                           kNarrowBlockHeight, candidates[b]);
+        }
+        for (int b = 0; b < kBlocks; ++b) {
+            AccumulateNarrowBlock<kMetric, kNeeds>(scratch, candidates[b], c, b * kNarrowBlockWidth,
+                                                   y0, out, range);
+        }
+    }
+    return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
 }
 
 // The whole texture through the exact steps, for scales whose estimate
@@ -600,37 +621,21 @@ BRINDLE_AVX2 void ConvertWith(ValueRange range, const SynthesisScratch& scratch,
 
 template <int kNeeds>
 BRINDLE_AVX2 ValueRange AccumulateFor(Metric metric, const FeaturePoint* points,
-                                      const Vec3* colours, SynthesisScratch& scratch) {
+                                      const Vec3* colours, SynthesisScratch& scratch,
+                                      Pixel* pixels) {
     switch (metric) {
         case Metric::kEuclidean:
-            return AccumulateNarrow<Metric::kEuclidean, kNeeds>(colours, scratch);
+            return AccumulateNarrow<Metric::kEuclidean, kNeeds>(colours, scratch, pixels);
         case Metric::kSquared:
-            return AccumulateNarrow<Metric::kSquared, kNeeds>(colours, scratch);
+            return AccumulateNarrow<Metric::kSquared, kNeeds>(colours, scratch, pixels);
         case Metric::kCityBlock:
             break;
     }
-    return AccumulateCityBlock<kNeeds>(points, colours, scratch);
+    return AccumulateCityBlock<kNeeds>(points, colours, scratch, pixels);
 }
 
-}  // namespace
-
-BRINDLE_AVX2 ValueRange AccumulateTextureAvx2(const TextureSwitches& switches,
-                                              const FeaturePoint* points, const Vec3* colours,
-                                              SynthesisScratch& scratch) {
-    const int needs = (switches.offset ? kNeedMin : 0) | (switches.normalize ? 0 : kNeedMax);
-    switch (needs) {
-        case 0:
-            return AccumulateFor<0>(switches.metric, points, colours, scratch);
-        case kNeedMin:
-            return AccumulateFor<kNeedMin>(switches.metric, points, colours, scratch);
-        case kNeedMax:
-            return AccumulateFor<kNeedMax>(switches.metric, points, colours, scratch);
-    }
-    return AccumulateFor<kNeedMin | kNeedMax>(switches.metric, points, colours, scratch);
-}
-
-BRINDLE_AVX2 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
-                                     const SynthesisScratch& scratch, Pixel* out) {
+BRINDLE_AVX2 void ConvertTexture(const TextureSwitches& switches, ValueRange range,
+                                 const SynthesisScratch& scratch, Pixel* out) {
     if (switches.offset) {
         switches.normalize ? ConvertWith<true, true>(range, scratch, out)
                            : ConvertWith<true, false>(range, scratch, out);
@@ -638,6 +643,37 @@ BRINDLE_AVX2 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange
         switches.normalize ? ConvertWith<false, true>(range, scratch, out)
                            : ConvertWith<false, false>(range, scratch, out);
     }
+}
+
+}  // namespace
+
+BRINDLE_AVX2 void SynthesizeTextureAvx2(const TextureSwitches& switches, const FeaturePoint* points,
+                                        const Vec3* colours, SynthesisScratch& scratch,
+                                        Pixel* out) {
+    PreparePointTables(points, scratch);
+    const int needs = (switches.offset ? kNeedMin : 0) | (switches.normalize ? 0 : kNeedMax);
+    ValueRange range;
+    switch (needs) {
+        case kConvertAtOnce:
+            AccumulateFor<kConvertAtOnce>(switches.metric, points, colours, scratch, out);
+            return;
+        case kNeedMin:
+            range = AccumulateFor<kNeedMin>(switches.metric, points, colours, scratch, out);
+            break;
+        case kNeedMax:
+            range = AccumulateFor<kNeedMax>(switches.metric, points, colours, scratch, out);
+            break;
+        default:
+            range =
+                AccumulateFor<kNeedMin | kNeedMax>(switches.metric, points, colours, scratch, out);
+            break;
+    }
+    ConvertTexture(switches, ApplyOffset(switches, range), scratch, out);
+}
+
+BRINDLE_AVX2 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
+                                     const SynthesisScratch& scratch, Pixel* out) {
+    ConvertTexture(switches, range, scratch, out);
 }
 
 }  // namespace brindle::texture_internal

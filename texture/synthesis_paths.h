@@ -10,7 +10,8 @@
 // Types and functions in this file: ValueRange, BlockCandidates,
 // PrepareKeyTables, PreparePointTables, FindBlockCandidates,
 // AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar, and the
-// AVX2 path's AccumulateTextureAvx2 and ConvertTextureAvx2.
+// ApplyOffset, and the AVX2 path's SynthesizeTextureAvx2 and
+// ConvertTextureAvx2.
 #pragma once
 
 #include "texture/texture_internal.h"
@@ -53,15 +54,25 @@ ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoin
 void ConvertTextureScalar(const TextureSwitches& switches, ValueRange range,
                           const SynthesisScratch& scratch, Pixel* out);
 
+// With the offset switch on, a negative minimum becomes the offset that
+// lifts every texel to 0 or more, and the maximum rises with it.
+inline ValueRange ApplyOffset(const TextureSwitches& switches, ValueRange range) {
+    if (switches.offset && range.min < 0.0f) {
+        range.min = -range.min;
+        range.max = range.max + range.min;
+    }
+    return range;
+}
+
 // The accumulated value of texel (0, 0), whose ties go by draw order.
 Vec3 AccumulateFirstTexel(Metric metric, const FeaturePoint* points, const Vec3* colours);
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define BRINDLE_HAVE_AVX2_PATH 1
-// Every texel, eight or sixteen of a row at a time; expects
-// PreparePointTables. Keeps only the ends of the range that the switches use.
-ValueRange AccumulateTextureAvx2(const TextureSwitches& switches, const FeaturePoint* points,
-                                 const Vec3* colours, SynthesisScratch& scratch);
+// The whole synthesis on the AVX2 path.
+void SynthesizeTextureAvx2(const TextureSwitches& switches, const FeaturePoint* points,
+                           const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
+// Its conversion alone, for tests.
 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
                         const SynthesisScratch& scratch, Pixel* out);
 #endif

@@ -124,46 +124,54 @@ double Median(std::vector<double> values) {
 // Each texture's time is the best of this many runs, for both alike.
 constexpr int kRepeats = 3;
 
-// Median per texture of both, per metric and overall, for each path.
+const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2};
+
+// Median per texture of both, per metric and overall, for each path. Each
+// texture is timed on the oracle and on every path one after the other, so
+// that a change in the machine's load touches both sides of a ratio alike.
 void PrintMedianSummary() {
     std::vector<Pixel> pixels(kTexelCount);
+    std::vector<SynthesisPath> paths;
+    for (SynthesisPath path : kPaths) {
+        if (texture_internal::SynthesisPathSupported(path)) {
+            paths.push_back(path);
+        }
+    }
     std::vector<double> oracle_us(kTextures);
+    std::vector<std::vector<double>> production_us(paths.size(), std::vector<double>(kTextures));
     for (int i = 0; i < kTextures; ++i) {
         oracle_us[i] =
             TimeOneTexture(&oracle::OracleSynthesize, Sequence()[i], pixels.data(), kRepeats);
-    }
-    std::printf("\nMedian time per texture over textures 0..%d, one thread, best of %d runs\n",
-                kTextures - 1, kRepeats);
-    std::printf("%-8s %-11s %10s %12s %8s\n", "path", "metric", "oracle us", "production us",
-                "ratio");
-    for (SynthesisPath path :
-         {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2}) {
-        if (!texture_internal::SetSynthesisPath(path)) {
-            continue;
-        }
-        std::vector<double> production_us(kTextures);
-        for (int i = 0; i < kTextures; ++i) {
-            production_us[i] =
+        for (size_t p = 0; p < paths.size(); ++p) {
+            texture_internal::SetSynthesisPath(paths[p]);
+            production_us[p][i] =
                 TimeOneTexture(&SynthesizeTexture, Sequence()[i], pixels.data(), kRepeats);
-        }
-        const char* name = path == SynthesisPath::kAuto
-                               ? PathName(texture_internal::ActiveSynthesisPath())
-                               : PathName(path);
-        for (int metric : {kAnyMetric, 0, 1, 2}) {
-            std::vector<double> o, p;
-            for (int i = 0; i < kTextures; ++i) {
-                if (metric == kAnyMetric || static_cast<int>(Sequence()[i].metric) == metric) {
-                    o.push_back(oracle_us[i]);
-                    p.push_back(production_us[i]);
-                }
-            }
-            const double mo = Median(o), mp = Median(p);
-            std::printf("%-8s %-11s %10.1f %12.2f %7.1fx\n",
-                        path == SynthesisPath::kAuto ? (std::string(name) + "*").c_str() : name,
-                        MetricName(metric), mo, mp, mo / mp);
         }
     }
     texture_internal::SetSynthesisPath(SynthesisPath::kAuto);
+
+    std::printf("\nMedian time per texture over textures 0..%d, one thread, best of %d runs\n",
+                kTextures - 1, kRepeats);
+    std::printf("%-8s %-11s %10s %14s %8s\n", "path", "metric", "oracle us", "production us",
+                "ratio");
+    for (size_t p = 0; p < paths.size(); ++p) {
+        const std::string name =
+            paths[p] == SynthesisPath::kAuto
+                ? std::string(PathName(texture_internal::ActiveSynthesisPath())) + "*"
+                : PathName(paths[p]);
+        for (int metric : {kAnyMetric, 0, 1, 2}) {
+            std::vector<double> o, t;
+            for (int i = 0; i < kTextures; ++i) {
+                if (metric == kAnyMetric || static_cast<int>(Sequence()[i].metric) == metric) {
+                    o.push_back(oracle_us[i]);
+                    t.push_back(production_us[p][i]);
+                }
+            }
+            const double mo = Median(o), mt = Median(t);
+            std::printf("%-8s %-11s %10.1f %14.2f %7.1fx\n", name.c_str(), MetricName(metric), mo,
+                        mt, mo / mt);
+        }
+    }
     std::printf("(* the path chosen automatically)\n");
 }
 
