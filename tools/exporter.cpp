@@ -1,6 +1,7 @@
 #include "tools/exporter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -119,11 +120,17 @@ void EncodeRawTexture(uint64_t index, std::vector<uint8_t>& out) {
     thread_local std::vector<Pixel> texture(kTexelCount);
     SynthesizeTexture(TextureParametersAt(index), texture.data());
     out.resize(kTextureBytes);
-    for (int i = 0; i < kTexelCount; ++i) {
-        out[4 * i] = static_cast<uint8_t>(texture[i]);
-        out[4 * i + 1] = static_cast<uint8_t>(texture[i] >> 8);
-        out[4 * i + 2] = static_cast<uint8_t>(texture[i] >> 16);
-        out[4 * i + 3] = static_cast<uint8_t>(texture[i] >> 24);
+    if constexpr (std::endian::native == std::endian::little) {
+        // A little-endian Pixel already lies in memory as blue, green, red, 0.
+        std::memcpy(out.data(), texture.data(), kTextureBytes);
+        return;
+    }
+    uint8_t* bytes = out.data();
+    for (const Pixel pixel : texture) {
+        *bytes++ = static_cast<uint8_t>(pixel);
+        *bytes++ = static_cast<uint8_t>(pixel >> 8);
+        *bytes++ = static_cast<uint8_t>(pixel >> 16);
+        *bytes++ = static_cast<uint8_t>(pixel >> 24);
     }
 }
 
