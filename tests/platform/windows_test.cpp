@@ -210,8 +210,13 @@ TEST_P(BadWindowHandleTest, FailsWithInvalidWindowHandle) {
     ASSERT_NE(stale, nullptr);
     DestroyWindow(stale);
     HDC screen = GetDC(nullptr);
-    const HWND bad_handles[] = {stale, reinterpret_cast<HWND>(screen),
-                                reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7654321))};
+    std::vector<HWND> bad_handles = {stale,
+                                     reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7654321))};
+#if !defined(_WIN32)
+    // A handle of another kind. (On Windows window handles are shared by
+    // every process, so a DC's value may name some other program's window.)
+    bad_handles.push_back(reinterpret_cast<HWND>(screen));
+#endif
     for (HWND bad : bad_handles) {
         SetLastError(0);
         EXPECT_TRUE(GetParam().fails(bad)) << bad;
