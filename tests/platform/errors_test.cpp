@@ -109,6 +109,69 @@ TEST_F(ErrorTest, ACallersBufferMustHoldTheText) {
     EXPECT_STREQ(enough, "Invalid window handle.\r\n");
 }
 
+// The caption of the box that MessageBoxA showed, found as the system shows
+// it: natively from the captured boxes; on Windows through a CBT hook that
+// reads the box's title when it activates and presses its OK button.
+class BoxWatcher {
+public:
+    BoxWatcher() {
+#if defined(_WIN32)
+        watcher_ = this;
+        hook_ = SetWindowsHookExA(WH_CBT, OnCbt, nullptr, GetCurrentThreadId());
+#endif
+    }
+    ~BoxWatcher() {
+#if defined(_WIN32)
+        UnhookWindowsHookEx(hook_);
+        watcher_ = nullptr;
+#endif
+    }
+    std::string Caption() {
+#if defined(_WIN32)
+        return caption_;
+#else
+        auto boxes = brindle::platform::testing::TakeMessageBoxes();
+        return boxes.empty() ? "" : boxes.back().caption;
+#endif
+    }
+
+private:
+#if defined(_WIN32)
+    static LRESULT CALLBACK OnCbt(int code, WPARAM wparam, LPARAM lparam) {
+        if (code == HCBT_ACTIVATE && watcher_ != nullptr && watcher_->caption_.empty()) {
+            const auto box = reinterpret_cast<HWND>(wparam);
+            char text[128] = {};
+            GetWindowTextA(box, text, sizeof text);
+            watcher_->caption_ = text;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+    static inline BoxWatcher* watcher_ = nullptr;
+    HHOOK hook_ = nullptr;
+    std::string caption_;
+#endif
+};
+
+TEST_F(ErrorTest, AMessageBoxDispatchesTheThreadsMessagesWhileItIsUp) {
+    HWND owner = MakeWindow(WS_OVERLAPPED | WS_SYSMENU | WS_VISIBLE);
+    ASSERT_NE(owner, nullptr);
+    Pump();
+    PostMessageA(owner, WM_USER + 3, 0, 0);
+    BoxWatcher watcher;
+#if !defined(_WIN32)
+    ::testing::internal::CaptureStderr();
+#endif
+    const int answer =
+        MessageBoxA(owner, "Something failed", "Kelpie Framework Error", MB_OK | MB_ICONERROR);
+#if !defined(_WIN32)
+    ::testing::internal::GetCapturedStderr();
+#endif
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(watcher.Caption(), "Kelpie Framework Error");
+    EXPECT_EQ(recorder_.Count(WM_USER + 3, owner), 1);
+}
+
 TEST_F(ErrorTest, LocalFreeOfNullIsNull) {
     EXPECT_EQ(LocalFree(nullptr), nullptr);
 }
