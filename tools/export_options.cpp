@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "tools/quoted.h"
+
 namespace brindle::exporter {
 namespace {
 
@@ -37,14 +39,14 @@ std::optional<uint64_t> ParseDecimal(std::string_view text, std::string& error,
                                      std::string_view option) {
     const bool all_digits = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
     if (!all_digits) {
-        error = std::string(option) + ": '" + std::string(text) +
-                "' is not a non-negative decimal integer";
+        error =
+            std::string(option) + ": " + Quoted(text) + " is not a non-negative decimal integer";
         return std::nullopt;
     }
     uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) {
-        error = std::string(option) + ": '" + std::string(text) + "' is out of range (at most " +
+        error = std::string(option) + ": " + Quoted(text) + " is out of range (at most " +
                 std::to_string(std::numeric_limits<uint64_t>::max()) + ")";
         return std::nullopt;
     }
@@ -96,7 +98,7 @@ ParsedArguments ParseExportArguments(std::span<const std::string_view> args) {
             return result;
         }
         if (!name.starts_with("--"))
-            return fail("unexpected argument '" + std::string(name) + "'");
+            return fail("unexpected argument " + Quoted(name));
 
         // Both "--name value" and "--name=value" are accepted.
         std::optional<std::string_view> value;
@@ -112,13 +114,13 @@ ParsedArguments ParseExportArguments(std::span<const std::string_view> args) {
                           : name == "--mosaic" ? &seen.mosaic
                                                : nullptr;
         if (seen_flag == nullptr)
-            return fail("unknown option '" + std::string(name) + "'");
+            return fail("unknown option " + Quoted(name));
         if (*seen_flag)
-            return fail("option '" + std::string(name) + "' given twice");
+            return fail("option " + Quoted(name) + " given twice");
         *seen_flag = true;
         if (!value) {
             if (i + 1 == args.size())
-                return fail("option '" + std::string(name) + "' needs a value");
+                return fail("option " + Quoted(name) + " needs a value");
             value = args[++i];
         }
 
@@ -129,7 +131,7 @@ ParsedArguments ParseExportArguments(std::span<const std::string_view> args) {
             } else if (*value == "png") {
                 options.format = ExportFormat::kPng;
             } else {
-                return fail("--format: '" + std::string(*value) + "' is not one of raw, png");
+                return fail("--format: " + Quoted(*value) + " is not one of raw, png");
             }
         } else if (name == "--output") {
             options.output = std::string(*value);

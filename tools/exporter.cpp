@@ -16,6 +16,7 @@
 #include "tools/output_file.h"
 #include "tools/png_encoding.h"
 #include "tools/progress_bar.h"
+#include "tools/quoted.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -70,8 +71,8 @@ void MakeDirectory(const fs::path& directory) {
     if (error || !fs::is_directory(directory)) {
         if (!error)
             error = std::make_error_code(std::errc::not_a_directory);
-        throw ExportError("cannot create directory '" + directory.string() +
-                          "': " + error.message());
+        throw ExportError("cannot create directory " + Quoted(directory.string()) + ": " +
+                          error.message());
     }
 }
 

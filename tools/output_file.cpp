@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "tools/quoted.h"
+
 #ifdef _WIN32
 #include <io.h>
 #define BRINDLE_UNLINK _unlink
@@ -62,13 +64,13 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
 }  // namespace
 
 std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error) {
-    return std::string(what) + " '" + path.string() + "': " + std::strerror(error);
+    return std::string(what) + " " + Quoted(path.string()) + ": " + std::strerror(error);
 }
 
 AtomicOutputFile::AtomicOutputFile(std::filesystem::path target) : target_(std::move(target)) {
     std::error_code ignored;
     if (std::filesystem::is_directory(target_, ignored)) {
-        throw ExportError("cannot write '" + target_.string() + "': it is a directory");
+        throw ExportError("cannot write " + Quoted(target_.string()) + ": it is a directory");
     }
     temporary_ = TemporaryNameFor(target_);
     temporary_name_ = temporary_.string();
@@ -106,7 +108,7 @@ void AtomicOutputFile::Commit() {
     std::filesystem::rename(temporary_, target_, error);
     if (error) {
         Discard();
-        throw ExportError("cannot write '" + target_.string() + "': " + error.message());
+        throw ExportError("cannot write " + Quoted(target_.string()) + ": " + error.message());
     }
     temporary_.clear();
     UntrackTemporary(tracking_slot_);

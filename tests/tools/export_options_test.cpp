@@ -80,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ExportOptionsBad,
     testing::Values(
         BadCase{{"--frist", "3"}, "unknown option '--frist'"},
+        // Control characters cannot split the message over lines.
+        BadCase{{"--count", "1\n2"}, "--count: '1?2' is not a non-negative decimal integer"},
+        BadCase{{"--bad\x1b[2J"}, "unknown option '--bad?[2J'"},
         BadCase{{"-f"}, "unexpected argument '-f'"},
         BadCase{{"out.raw"}, "unexpected argument 'out.raw'"},
         BadCase{{"--count"}, "option '--count' needs a value"},

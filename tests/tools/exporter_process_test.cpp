@@ -294,6 +294,7 @@ TEST(ExporterProcess, BadRequestsFailWithOneLineAndLeaveNothing) {
         {"--format", "png", "--output", d + "/regular/below"},
         {"--mosaic", "5", "--output", d + "/missing/m.png"},
         {"--mosaic", "5", "--output", d + "/sub"},
+        {"--output", d + "/missing\nline/out.raw"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args.back());
