@@ -410,15 +410,35 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
         Store<kNeeds>(out, x0, a, range);
         row = 1;
     }
-    const uint32_t* row_keys[kFeaturePointCount];
+    // The block's rows of each candidate's row keys, side by side, so that
+    // the inner loop reaches them by its own index.
+    alignas(32) uint32_t row_keys[kFeaturePointCount][kBlockHeight];
     for (int i = 0; i < candidates.count; ++i) {
-        row_keys[i] = s.row_keys[candidates.index[i]];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(row_keys[i]),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(
+                               &s.row_keys[candidates.index[i]][y0])));
     }
-    for (; row < y0 + kBlockHeight; ++row) {
-        LaneNearestFour n = NoneYet();
-#pragma GCC unroll 2
+    // Two rows at a time share each candidate's column part; the block of
+    // row 0 has an odd number of rows left, the last done alone.
+    const int end_row = y0 + kBlockHeight;
+    for (; row + 1 < end_row; row += 2) {
+        LaneNearestFour upper = NoneYet(), lower = NoneYet();
         for (int i = 0; i < candidates.count; ++i) {
-            Offer(n, _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row]))));
+            Offer(upper,
+                  _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row - y0]))));
+            Offer(lower, _mm256_add_epi32(column_keys[i],
+                                          _mm256_set1_epi32(int(row_keys[i][row + 1 - y0]))));
+        }
+        Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(upper, c, columns, row),
+                      range);
+        Store<kNeeds>(out, (row + 1) * kTextureSize + x0,
+                      WeighCityBlock<false>(lower, c, columns, row + 1), range);
+    }
+    if (row < end_row) {
+        LaneNearestFour n = NoneYet();
+        for (int i = 0; i < candidates.count; ++i) {
+            Offer(n,
+                  _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row - y0]))));
         }
         Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(n, c, columns, row),
                       range);
@@ -492,7 +512,7 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
 // smallest squared distances, whichever points they belong to. A squared
 // distance has 15 bits, so sixteen texels of a row fit in one vector.
 constexpr int kNarrowBlockWidth = 16;
-constexpr int kNarrowBlockHeight = 8;
+constexpr int kNarrowBlockHeight = kBlockHeight;  // the row-key copies assume it
 
 struct NarrowNearestFour {
     __m256i k0, k1, k2, k3;
@@ -538,9 +558,13 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
             _mm256_sub_epi16(_mm256_set1_epi16(short(s.point_x[candidates.index[i]])), columns);
         column_squares[i] = _mm256_mullo_epi16(dx, dx);
     }
-    const uint32_t* row_keys[kFeaturePointCount];
+    // The block's rows of each candidate's row keys, side by side, so that
+    // the inner loop reaches them by its own index.
+    alignas(32) uint32_t row_keys[kFeaturePointCount][kBlockHeight];
     for (int i = 0; i < candidates.count; ++i) {
-        row_keys[i] = s.narrow_row_keys[candidates.index[i]];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(row_keys[i]),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(
+                               &s.narrow_row_keys[candidates.index[i]][y0])));
     }
     // Two rows at a time share each candidate's column part.
     for (int row = y0; row < y0 + kNarrowBlockHeight; row += 2) {
@@ -548,9 +572,10 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
         NarrowNearestFour upper{none, none, none, none}, lower = upper;
         for (int i = 0; i < candidates.count; ++i) {
             const __m256i column_part = column_squares[i];
-            Offer(upper, _mm256_add_epi16(column_part, _mm256_set1_epi32(int(row_keys[i][row]))));
+            Offer(upper,
+                  _mm256_add_epi16(column_part, _mm256_set1_epi32(int(row_keys[i][row - y0]))));
             Offer(lower,
-                  _mm256_add_epi16(column_part, _mm256_set1_epi32(int(row_keys[i][row + 1]))));
+                  _mm256_add_epi16(column_part, _mm256_set1_epi32(int(row_keys[i][row + 1 - y0]))));
         }
         const int index = row * kTextureSize + x0;
         Store<kNeeds>(out, index, WeighNarrow<kMetric, false>(upper, c), range);
