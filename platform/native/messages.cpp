@@ -454,12 +454,12 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     }
     ModalPass();
     int answer = display->message_box(text, caption, uType);
+    // A display that cannot show the box (none could be opened) must not
+    // swallow the report: it goes to stderr as the headless display writes it.
+    if (answer == 0)
+        answer = brindle::platform::HeadlessDisplay().message_box(text, caption, uType);
     if (forced != 0)
         answer = forced;
-    if (answer == 0) {
-        SetError(ERROR_DEVICE_NOT_CONNECTED);
-        return 0;
-    }
     Notify(Call::kMessageBoxA);
     return answer;
 }

@@ -322,6 +322,7 @@ TEST_F(HookTest, ResetDropsEverythingWithoutCallingProcedures) {
 
 struct RecordingBackend {
     bool open_result = true;
+    int box_answer = IDOK;
     int opens = 0;
     std::vector<std::string> calls;
     std::vector<uint32_t> last_pixels;
@@ -367,7 +368,7 @@ const DisplayBackend kRecording = {
         Backend().events.erase(Backend().events.begin());
         return true;
     },
-    [](const char*, const char*, unsigned) { return IDOK; },
+    [](const char*, const char*, unsigned) { return Backend().box_answer; },
 };
 
 class BackendTest : public PlatformTest {
@@ -414,6 +415,16 @@ TEST_F(BackendTest, TheBackendsRequestsBecomeMessages) {
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_SYSCOMMAND));
     EXPECT_EQ(msg.hwnd, hwnd);
+}
+
+TEST_F(BackendTest, ABoxTheDisplayCannotShowIsWrittenToStderr) {
+    Backend().box_answer = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "The device is not connected.", "Kelpie Framework Error",
+                          MB_ICONERROR),
+              IDOK);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Kelpie Framework Error: The device is not connected.\n");
 }
 
 TEST_F(BackendTest, WithoutADisplayWindowCreationFailsClearly) {
