@@ -168,7 +168,7 @@ class Reference:
         count = min(max(256, self.exported), self.limit - self.exported)
         path = os.path.join(self.workdir, "textures-%d.raw" % self.exported)
         run(self.export_cmd + ["--first", str(self.exported), "--count", str(count),
-                               "--format", "raw", "--output", path], timeout=600)
+                               "--format", "raw", "--output", path], timeout=120)
         with open(path, "rb") as f:
             data = f.read()
         if len(data) != count * TEXTURE_BYTES:
