@@ -151,6 +151,60 @@ TEST_F(MessageTest, ASendFromAnotherThreadRunsOnTheWindowsThread) {
     EXPECT_EQ(recorder_.First(kFirst)->thread, me);
 }
 
+TEST_F(MessageTest, PostsFromManyThreadsAllArriveInEachThreadsOrder) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 500;
+    MSG msg = {};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    const DWORD me = GetCurrentThreadId();
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+        posters.emplace_back([=] {
+            for (int i = 0; i < kEach; ++i)
+                PostThreadMessageA(me, kFirst, static_cast<WPARAM>(t), static_cast<LPARAM>(i));
+        });
+    std::vector<LPARAM> next(kThreads, 0);
+    for (int received = 0; received < kThreads * kEach; ++received) {
+        ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+        ASSERT_EQ(msg.message, kFirst);
+        ASSERT_LT(msg.wParam, static_cast<WPARAM>(kThreads));
+        ASSERT_EQ(msg.lParam, next[msg.wParam]) << "thread " << msg.wParam;
+        ++next[msg.wParam];
+    }
+    for (std::thread& poster : posters)
+        poster.join();
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// A sends to B's window while B's procedure sends back to A's: each waiting
+// sender serves the sends made to it, so neither waits for ever.
+TEST_F(MessageTest, NestedSendsBetweenTwoThreadsComplete) {
+    HWND here = MakeWindow(WS_POPUP);
+    ASSERT_NE(here, nullptr);
+    MSG msg = {};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    const DWORD me = GetCurrentThreadId();
+    std::atomic<HWND> there{nullptr};
+    std::atomic<LRESULT> answer{0};
+    recorder_.on_message = [&](HWND, UINT message, WPARAM, LPARAM) {
+        if (message == kFirst)
+            recorder_.answers[kFirst] = 1 + SendMessageA(there.load(), kSecond, 0, 0);
+    };
+    std::thread other([&] {
+        HWND window = CreateWindowExA(0, kClassName, "there", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                      nullptr, GetModuleHandleA(nullptr), nullptr);
+        there = window;
+        answer = SendMessageA(here, kFirst, 0, 0);
+        DestroyWindow(window);
+        PostThreadMessageA(me, WM_USER + 9, 0, 0);
+    });
+    recorder_.answers[kSecond] = 40;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != WM_USER + 9)
+        DispatchMessageA(&msg);
+    other.join();
+    EXPECT_EQ(answer, 41);
+}
+
 TEST_F(MessageTest, DispatchRunsTheProcedureWithTheMessage) {
     HWND hwnd = MakeWindow(WS_POPUP);
     ASSERT_NE(hwnd, nullptr);
