@@ -186,6 +186,7 @@ TEST_F(MessageTest, NestedSendsBetweenTwoThreadsComplete) {
     const DWORD me = GetCurrentThreadId();
     std::atomic<HWND> there{nullptr};
     std::atomic<LRESULT> answer{0};
+    recorder_.answers[kSecond] = 40;
     recorder_.on_message = [&](HWND, UINT message, WPARAM, LPARAM) {
         if (message == kFirst)
             recorder_.answers[kFirst] = 1 + SendMessageA(there.load(), kSecond, 0, 0);
@@ -198,7 +199,6 @@ TEST_F(MessageTest, NestedSendsBetweenTwoThreadsComplete) {
         DestroyWindow(window);
         PostThreadMessageA(me, WM_USER + 9, 0, 0);
     });
-    recorder_.answers[kSecond] = 40;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != WM_USER + 9)
         DispatchMessageA(&msg);
     other.join();
