@@ -13,9 +13,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <commctrl.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 // The generic-name macros would rename Kelpie's operations of the same names;
 // Kelpie calls the ANSI forms by their full names.
@@ -41,6 +41,11 @@
 #undef GetModuleHandle
 #undef FormatMessage
 #undef TranslateAccelerator
+#undef UnregisterClass
+#undef PostThreadMessage
+#undef CreateAcceleratorTable
+#undef GetWindowTextLength
+#undef CallWindowProc
 
 // 64-bit Windows headers leave out the 32-bit index name of the user-data
 // value; the index itself (-21) is the same for GetWindowLongA and
