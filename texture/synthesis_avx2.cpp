@@ -73,7 +73,8 @@ constexpr SetBitTable MakeSetBitTable() {
 
 constexpr SetBitTable kSetBits = MakeSetBitTable();
 
-// a^2 + b^2 per lane, for a and b in 0..32767... squared sums below 2^31.
+// a^2 + b^2 per lane, for a and b in 0..127: each fits a 16-bit half, and
+// one multiply-add of the halves gives the sum.
 BRINDLE_AVX2 inline __m256i SumOfSquares(__m256i a, __m256i b) {
     const __m256i pairs = _mm256_or_si256(a, _mm256_slli_epi32(b, 16));
     return _mm256_madd_epi16(pairs, pairs);
@@ -255,15 +256,17 @@ BRINDLE_AVX2 inline __m256 DistanceToInteger(__m256 t) {
     return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), off);
 }
 
-// Eight pixels from the estimates of their three components: each rounded
-// to the nearest integer, then saturated to 16 bits and to 0..255 by the
-// packs (an estimate beyond the integer range converts to the most negative
-// integer, which saturates to 0; only negative estimates get that far). Lanes 0..3 and 4..7
-// are packed within their 128-bit halves; the byte shuffle then interleaves
-// blue, green, red and 0 per pixel.
+// Eight pixels from the estimates of their three components: each capped at
+// 256, rounded to the nearest integer, then saturated to 0..255 by the packs
+// (an estimate below the integer range converts to the most negative
+// integer, which saturates to 0). Lanes 0..3 and 4..7 are packed within
+// their 128-bit halves; the byte shuffle then interleaves blue, green, red
+// and 0 per pixel.
 BRINDLE_AVX2 inline __m256i EstimatedPixels(__m256 red, __m256 green, __m256 blue) {
-    const __m256i r = _mm256_cvtps_epi32(red), g = _mm256_cvtps_epi32(green),
-                  b = _mm256_cvtps_epi32(blue);
+    const __m256 cap = _mm256_set1_ps(256.0f);
+    const __m256i r = _mm256_cvtps_epi32(_mm256_min_ps(red, cap));
+    const __m256i g = _mm256_cvtps_epi32(_mm256_min_ps(green, cap));
+    const __m256i b = _mm256_cvtps_epi32(_mm256_min_ps(blue, cap));
     const __m256i blue_green = _mm256_packs_epi32(b, g);
     const __m256i red_zero = _mm256_packs_epi32(r, _mm256_setzero_si256());
     const __m256i planes = _mm256_packus_epi16(blue_green, red_zero);
@@ -281,11 +284,12 @@ BRINDLE_AVX2 inline __m256i EstimatedPixels(__m256 red, __m256 green, __m256 blu
 // Estimate: the squared length in single (three roundings), its reciprocal
 // square root to 12 bits (error below 1.5 * 2^-12) refined by one Newton
 // step (error below 2^-21 with its own roundings), 255 times that, then the
-// product: in all below 2^-20 relative, under 2^-12 at 255. Lengths below
-// 2^-60 (where squares in single may underflow, and the zero vector) take
-// the exact steps.
-// Eight texels, already offset, to Pixels: by the estimate where it
-// decides every byte, else by the exact steps.
+// product: in all below 2^-20 relative, under 2^-12 at 255. Squared lengths
+// below 2^-60 (where squares in single may underflow, and the zero vector)
+// or above 2^100 (near overflow in single) take the exact steps.
+//
+// ConvertEight: eight texels, already offset, to Pixels, by the estimate
+// where it decides every byte, else by the exact steps.
 template <bool kNormalize>
 BRINDLE_AVX2 inline __m256i ConvertEight(__m256 x, __m256 y, __m256 z, __m256 estimate_scale,
                                          __m256d exact_scale) {
@@ -296,7 +300,8 @@ BRINDLE_AVX2 inline __m256i ConvertEight(__m256 x, __m256 y, __m256 z, __m256 es
     if constexpr (kNormalize) {
         const __m256 length2 = _mm256_add_ps(
             _mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z));
-        undecided = _mm256_cmp_ps(length2, _mm256_set1_ps(0x1p-60f), _CMP_NGE_UQ);
+        undecided = _mm256_or_ps(_mm256_cmp_ps(length2, _mm256_set1_ps(0x1p-60f), _CMP_NGE_UQ),
+                                 _mm256_cmp_ps(length2, _mm256_set1_ps(0x1p100f), _CMP_NLE_UQ));
         // 255 r (3/2 - L r^2 / 2), the Newton step scaled by 255.
         const __m256 r = _mm256_rsqrt_ps(length2);
         factor = _mm256_mul_ps(

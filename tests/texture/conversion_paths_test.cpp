@@ -79,6 +79,7 @@ TEST_F(ConversionPaths, ScalingAtEveryByteBoundary) {
         }
         values.push_back(Vec3{0.0f, -0.0f, maximum});
         values.push_back(Vec3{-maximum * 1e6f, maximum * 2.0f, -FLT_MAX});
+        values.push_back(Vec3{FLT_MAX, maximum * 1e10f, -0.5f * maximum});
         Fill(*scratch_, values);
         SCOPED_TRACE(maximum);
         ExpectSamePixels(ValueRange{0.0f, maximum});
@@ -104,6 +105,8 @@ TEST_F(ConversionPaths, NormalisingAtEveryByteBoundary) {
     values.push_back(Vec3{1e-30f, 0.0f, 0.0f});  // squares underflow in single
     values.push_back(Vec3{3e-20f, -4e-20f, 0.0f});
     values.push_back(Vec3{1e5f, 1e-30f, -1e5f});
+    values.push_back(Vec3{3e19f, 0.0f, -1.0f});  // the squared length overflows in single
+    values.push_back(Vec3{-FLT_MAX, 2.0f, 1e-30f});
     Fill(*scratch_, values);
     ExpectSamePixels(ValueRange{0.0f, 1.0f});
     ExpectSamePixels(ValueRange{0.25f, 2.0f});
