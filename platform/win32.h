@@ -13,9 +13,10 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <windows.h>
+// After windows.h, which they build on.
 #include <commctrl.h>
 #include <mmsystem.h>
-#include <windows.h>
 
 // The generic-name macros would rename Kelpie's operations of the same names;
 // Kelpie calls the ANSI forms by their full names.
