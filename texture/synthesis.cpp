@@ -141,6 +141,9 @@ ValueRange AccumulateRowsScalar(Metric metric, const Vec3* colours, SynthesisScr
 
 SynthesisPath BestSupportedPath() {
 #ifdef BRINDLE_HAVE_AVX2_PATH
+    // Initialises the feature bits even when called before the runtime's own
+    // constructors have run (from another static initialiser).
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
         return SynthesisPath::kAvx2;
     }

@@ -183,5 +183,48 @@ TEST_F(OracleEquality, ProcessWideGeneratorFollowsTheSequence) {
     }
 }
 
+// Point sets built to be full of ties: lattices, mirror images, duplicates,
+// points on the edges, all points in one place. Every metric and switch
+// combination, every path, against the oracle.
+std::vector<std::vector<FeaturePoint>> TiedPointSets() {
+    std::vector<std::vector<FeaturePoint>> sets(5);
+    for (int i = 0; i < kFeaturePointCount; ++i) {
+        sets[0].push_back({16 * (i % 8) + 8, 32 * (i / 8) + 16});  // lattice
+        const int x = 10 + 7 * (i % 8), y = 5 + 9 * (i / 8);       // mirrored
+        sets[1].push_back(i % 2 ? FeaturePoint{127 - x, y} : FeaturePoint{x, 127 - y});
+        sets[2].push_back({(37 * (i / 2)) % 128, (53 * (i / 2)) % 128});  // in pairs
+        const int edge = (i * 17) % 128;                                  // on the edges
+        const FeaturePoint edges[4] = {{0, edge}, {127, edge}, {edge, 0}, {edge, 127}};
+        sets[3].push_back(edges[i % 4]);
+        sets[4].push_back({64, 64});  // one place
+    }
+    return sets;
+}
+
+TEST_F(OracleEquality, TiedPointSetsMatchOnEveryPath) {
+    const TextureParameters colours_from = TextureParametersAt(7);
+    std::vector<Pixel> expected(kTexelCount), actual(kTexelCount);
+    for (const std::vector<FeaturePoint>& points : TiedPointSets()) {
+        for (int variant = 0; variant < 12; ++variant) {
+            TextureParameters p = colours_from;
+            std::copy(points.begin(), points.end(), p.points);
+            p.metric = static_cast<Metric>(variant % 3);
+            p.offset = (variant / 3) % 2 == 1;
+            p.normalize = variant / 6 == 1;
+            oracle::OracleSynthesize(p, expected.data());
+            for (SynthesisPath path : SupportedPaths()) {
+                ASSERT_TRUE(texture_internal::SetSynthesisPath(path));
+                SynthesizeTexture(p, actual.data());
+                const auto differs =
+                    std::mismatch(expected.begin(), expected.end(), actual.begin());
+                ASSERT_TRUE(differs.first == expected.end())
+                    << PathName(path) << ", point set starting (" << points[0].x << ", "
+                    << points[0].y << "), variant " << variant << ": texel "
+                    << (differs.first - expected.begin());
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brindle
