@@ -41,6 +41,9 @@ TEST_F(TimeTest, ReadingsNeverGoBackAndTheFrequencyIsFixed) {
     LARGE_INTEGER again = {};
     ASSERT_TRUE(QueryPerformanceFrequency(&again));
     EXPECT_EQ(again.QuadPart, frequency.QuadPart);
+    // The halves are the quad's low and high 32 bits.
+    EXPECT_EQ(again.LowPart, static_cast<DWORD>(again.QuadPart & 0xFFFFFFFF));
+    EXPECT_EQ(again.u.HighPart, static_cast<LONG>(again.QuadPart >> 32));
 }
 
 }  // namespace
