@@ -39,10 +39,10 @@ class Failure(Exception):
     pass
 
 
-def run(cmd, timeout=10, check=True):
+def run(cmd, timeout=10, check=True, env=None):
     """Runs a helper tool with a timeout; returns its stdout as bytes."""
     done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=timeout)
+                          timeout=timeout, env=env)
     if check and done.returncode != 0:
         raise Failure("%s failed (%d): %s" % (" ".join(cmd), done.returncode,
                                               done.stderr.decode(errors="replace").strip()))
@@ -154,8 +154,9 @@ class Reference:
     identical (every texture that comes out all black, for one), so a
     content can stand for several indices."""
 
-    def __init__(self, export_cmd, workdir, limit):
+    def __init__(self, export_cmd, env, workdir, limit):
         self.export_cmd = export_cmd
+        self.env = env
         self.workdir = workdir
         self.limit = limit
         self.exported = 0
@@ -168,7 +169,7 @@ class Reference:
         count = min(max(256, self.exported), self.limit - self.exported)
         path = os.path.join(self.workdir, "textures-%d.raw" % self.exported)
         run(self.export_cmd + ["--first", str(self.exported), "--count", str(count),
-                               "--format", "raw", "--output", path], timeout=120)
+                               "--format", "raw", "--output", path], timeout=120, env=self.env)
         with open(path, "rb") as f:
             data = f.read()
         if len(data) != count * TEXTURE_BYTES:
@@ -268,10 +269,18 @@ def save_png(picture, path):
     os.replace(tmp, path)
 
 
+def release_keys():
+    """xdotool sends to a focused window through XTEST, as real key presses;
+    when the window goes on the press, its releases can be lost, and the X
+    server would keep Alt and F4 down for every later program."""
+    run(["xdotool", "keyup", "Alt_L", "F4"], check=False)
+
+
 def close_with_alt_f4(proc, wid):
     start = time.monotonic()
     # The release events can find the window already gone; that is no error.
     run(["xdotool", "key", "--window", str(wid), "alt+F4"], check=False)
+    release_keys()
     try:
         code = proc.wait(timeout=10)
     except subprocess.TimeoutExpired:
@@ -287,6 +296,8 @@ def close_with_alt_f4(proc, wid):
 def wine_environment(args):
     env = dict(os.environ)
     env.setdefault("WINEDEBUG", "-all")
+    # A crash ends the process instead of waiting in Wine's crash dialog.
+    env["WINEDLLOVERRIDES"] = "winedbg.exe=d"
     if args.wineprefix:
         env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
     return env
@@ -316,6 +327,7 @@ def start_program(args):
 
 
 def check(args, workdir):
+    release_keys()
     proc = start_program(args)
     try:
         wid = wait_until("the Brindle window", find_window, args.start_timeout, proc)
@@ -331,7 +343,8 @@ def check(args, workdir):
         if abs(dx) > CENTRE_SLACK or abs(dy) > CENTRE_SLACK:
             raise Failure("the window is not centred: its centre is off by (%d, %d)" % (dx, dy))
         wait_until("all 25 tiles drawn", lambda: all_tiles_drawn(grab(rect)), 30, proc, 0.02)
-        reference = Reference(args.exporter, workdir, args.limit)
+        exporter_env = wine_environment(args) if args.exporter_under_wine else None
+        reference = Reference(args.exporter, exporter_env, workdir, args.limit)
         found = check_picture(proc, rect, reference, 5, args.screenshot)
         print("tiles show textures %d to %d" % (min(found), max(found)))
         close_with_alt_f4(proc, wid)
@@ -347,6 +360,8 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--exporter", required=True, nargs="+",
                         help="the exporter command (native path, or wine and the .exe)")
+    parser.add_argument("--exporter-jobs", type=int,
+                        help="threads for --exporter (not for --prefer-exporter)")
     parser.add_argument("--prefer-exporter",
                         help="a native exporter to use instead of --exporter when it exists")
     parser.add_argument("--wine", help="run the program with this Wine loader")
@@ -368,8 +383,12 @@ def main():
                       timeout=10).returncode != 0:
         print("skipped: cannot open the X display %s" % os.environ["DISPLAY"])
         return SKIP
+    args.exporter_under_wine = bool(args.wine) and args.exporter[0] == args.wine
+    if args.exporter_jobs:
+        args.exporter = args.exporter + ["--jobs", str(args.exporter_jobs)]
     if args.prefer_exporter and os.access(args.prefer_exporter, os.X_OK):
         args.exporter = [args.prefer_exporter]
+        args.exporter_under_wine = False
     print("reference textures from: %s" % " ".join(args.exporter))
     with tempfile.TemporaryDirectory(prefix="brindle-e2e-") as workdir:
         try:
