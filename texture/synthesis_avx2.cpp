@@ -46,13 +46,6 @@ BRINDLE_AVX2 inline __m256i Square(__m256i v) {
     return _mm256_mullo_epi32(v, v);
 }
 
-// The minimum of all lanes, in every lane.
-BRINDLE_AVX2 inline __m256i BroadcastMin(__m256i m) {
-    m = _mm256_min_epu32(m, _mm256_permute2x128_si256(m, m, 1));
-    m = _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-    return _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-}
-
 // For each 8-bit mask, the positions of its set bits, lowest first.
 struct SetBitTable {
     uint8_t positions[256][8];
@@ -73,59 +66,54 @@ constexpr SetBitTable MakeSetBitTable() {
 
 constexpr SetBitTable kSetBits = MakeSetBitTable();
 
-// a^2 + b^2 per lane, for a and b in 0..127: each fits a 16-bit half, and
-// one multiply-add of the halves gives the sum.
-BRINDLE_AVX2 inline __m256i SumOfSquares(__m256i a, __m256i b) {
-    const __m256i pairs = _mm256_or_si256(a, _mm256_slli_epi32(b, 16));
-    return _mm256_madd_epi16(pairs, pairs);
-}
-
-// The points whose nearest squared distance to the block is at most the
+// The candidates of eight side-by-side blocks at once, one block per lane:
+// the points whose nearest squared distance to the block is at most the
 // fourth smallest of all points' farthest squared distances to it.
-BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, int x0, int y0, int width, int rows,
-                                 BlockCandidates& out) {
-    const __m256i left = _mm256_set1_epi32(x0), right = _mm256_set1_epi32(x0 + width - 1);
-    const __m256i top = _mm256_set1_epi32(y0), bottom = _mm256_set1_epi32(y0 + rows - 1);
+BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, int x0, int width, int y0, int rows,
+                                 BlockCandidates* out) {
+    const __m256i left = _mm256_add_epi32(
+        _mm256_set1_epi32(x0),
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(width)));
+    const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(width - 1));
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i nearest[4], farthest[4];
-    for (int v = 0; v < 4; ++v) {
-        const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.point_x + 8 * v));
-        const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.point_y + 8 * v));
-        const __m256i before_x = _mm256_sub_epi32(left, x), after_x = _mm256_sub_epi32(x, right);
-        const __m256i before_y = _mm256_sub_epi32(top, y), after_y = _mm256_sub_epi32(y, bottom);
-        const __m256i near_x = _mm256_max_epi32(_mm256_max_epi32(before_x, after_x), zero);
-        const __m256i near_y = _mm256_max_epi32(_mm256_max_epi32(before_y, after_y), zero);
-        // The farther edge: -min(before, after).
-        const __m256i far_x = _mm256_sub_epi32(zero, _mm256_min_epi32(before_x, after_x));
-        const __m256i far_y = _mm256_sub_epi32(zero, _mm256_min_epi32(before_y, after_y));
-        nearest[v] = SumOfSquares(near_x, near_y);
-        // The point's index below the distance makes every value distinct, so
-        // that each round below removes exactly one.
-        farthest[v] = _mm256_or_si256(_mm256_slli_epi32(SumOfSquares(far_x, far_y), 5),
-                                      _mm256_add_epi32(lane, _mm256_set1_epi32(8 * v)));
+    const int y1 = y0 + rows - 1;
+    __m256i nearest[kFeaturePointCount];
+    LaneNearestFour farthest{_mm256_set1_epi32(-1), _mm256_set1_epi32(-1), _mm256_set1_epi32(-1),
+                             _mm256_set1_epi32(-1)};
+    for (int p = 0; p < kFeaturePointCount; ++p) {
+        // The blocks share their rows, so the row distances are one number.
+        const int y = s.point_y[p];
+        const int near_y = y < y0 ? y0 - y : (y > y1 ? y - y1 : 0);
+        const int far_y = y - y0 > y1 - y ? y - y0 : y1 - y;
+        const __m256i x = _mm256_set1_epi32(s.point_x[p]);
+        const __m256i before = _mm256_sub_epi32(left, x), after = _mm256_sub_epi32(x, right);
+        const __m256i near_x = _mm256_max_epi32(_mm256_max_epi32(before, after), zero);
+        const __m256i far_x = _mm256_sub_epi32(zero, _mm256_min_epi32(before, after));
+        nearest[p] = _mm256_add_epi32(Square(near_x), _mm256_set1_epi32(near_y * near_y));
+        Offer(farthest, _mm256_add_epi32(Square(far_x), _mm256_set1_epi32(far_y * far_y)));
     }
-    __m256i smallest = zero;
-    for (int round = 0; round < 4; ++round) {
-        smallest = BroadcastMin(_mm256_min_epu32(_mm256_min_epu32(farthest[0], farthest[1]),
-                                                 _mm256_min_epu32(farthest[2], farthest[3])));
-        for (int v = 0; v < 4; ++v) {
-            farthest[v] = _mm256_or_si256(farthest[v], _mm256_cmpeq_epi32(farthest[v], smallest));
+    // Bit p of each lane: point p is a candidate of that lane's block.
+    __m256i chosen = zero;
+    for (int p = 0; p < kFeaturePointCount; ++p) {
+        const __m256i beyond = _mm256_cmpgt_epi32(nearest[p], farthest.k3);
+        chosen =
+            _mm256_or_si256(chosen, _mm256_andnot_si256(beyond, _mm256_set1_epi32(int(1u << p))));
+    }
+    alignas(32) uint32_t masks[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(masks), chosen);
+    for (int block = 0; block < 8; ++block) {
+        int count = 0;
+        for (int byte = 0; byte < 4; ++byte) {
+            const unsigned bits = masks[block] >> (8 * byte) & 0xFFu;
+            const __m128i positions =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBits.positions[bits]));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out[block].index + count),
+                _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), _mm256_set1_epi32(8 * byte)));
+            count += __builtin_popcount(bits);
         }
+        out[block].count = count;
     }
-    const __m256i bound = _mm256_srli_epi32(smallest, 5);
-    int count = 0;
-    for (int v = 0; v < 4; ++v) {
-        const __m256i beyond = _mm256_cmpgt_epi32(nearest[v], bound);
-        const unsigned within = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(beyond))) & 0xFFu;
-        const __m128i positions =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBits.positions[within]));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(out.index + count),
-            _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), _mm256_set1_epi32(8 * v)));
-        count += __builtin_popcount(within);
-    }
-    out.count = count;
 }
 
 // The city-block distance of one rank's point from the lanes' texels. Rows
@@ -497,13 +485,13 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
     const Vec3 first_texel = AccumulateFirstTexel(Metric::kCityBlock, points, colours);
     PrepareRowKeys(scratch, false);
     LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
-    // A row of blocks' candidates first: the searches are independent of
-    // each other, so the processor overlaps them.
+    // A row of blocks' candidates first, eight blocks per search.
     constexpr int kBlocks = kTextureSize / kBlockWidth;
+    static_assert(kBlocks % 8 == 0, "candidates are found eight blocks at a time");
     BlockCandidates candidates[kBlocks];
     for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
-        for (int b = 0; b < kBlocks; ++b) {
-            FindCandidates(scratch, b * kBlockWidth, y0, kBlockWidth, kBlockHeight, candidates[b]);
+        for (int b = 0; b < kBlocks; b += 8) {
+            FindCandidates(scratch, b * kBlockWidth, kBlockWidth, y0, kBlockHeight, candidates + b);
         }
         for (int b = 0; b < kBlocks; ++b) {
             AccumulateWideBlock<kNeeds>(scratch, candidates[b], c, b * kBlockWidth, y0, out, range,
@@ -603,11 +591,12 @@ BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& 
     }
     LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
     constexpr int kBlocks = kTextureSize / kNarrowBlockWidth;
+    static_assert(kBlocks % 8 == 0, "candidates are found eight blocks at a time");
     BlockCandidates candidates[kBlocks];
     for (int y0 = 0; y0 < kTextureSize; y0 += kNarrowBlockHeight) {
-        for (int b = 0; b < kBlocks; ++b) {
-            FindCandidates(scratch, b * kNarrowBlockWidth, y0, kNarrowBlockWidth,
-                           kNarrowBlockHeight, candidates[b]);
+        for (int b = 0; b < kBlocks; b += 8) {
+            FindCandidates(scratch, b * kNarrowBlockWidth, kNarrowBlockWidth, y0,
+                           kNarrowBlockHeight, candidates + b);
         }
         for (int b = 0; b < kBlocks; ++b) {
             AccumulateNarrowBlock<kMetric, kNeeds>(scratch, candidates[b], c, b * kNarrowBlockWidth,
