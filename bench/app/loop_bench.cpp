@@ -28,17 +28,31 @@ namespace {
 constexpr int kWarmUpPasses = 200;
 constexpr int kPassesPerRun = 1000;
 
-// Seconds per item of each benchmark's final run, for the summary.
-std::map<std::string, double> secondsPerItem;
+// The fastest batch of each benchmark, in seconds per item. Other work on
+// the machine only ever slows a batch down, so the fastest batches of the
+// two benchmarks are the fairest to compare.
+std::map<std::string, double> bestSecondsPerItem;
 
+void KeepBest(const std::string& name, double secondsPerItem) {
+    auto [it, inserted] = bestSecondsPerItem.emplace(name, secondsPerItem);
+    if (!inserted && secondsPerItem < it->second)
+        it->second = secondsPerItem;
+}
+
+// Batches of kPassesPerRun textures, the same work as the loop's synthesis.
 void Synthesis(benchmark::State& state) {
     brindle::SeedRandom(0);
-    const auto start = Clock::now();
-    for (auto _ : state)
+    for (int i = 0; i < kWarmUpPasses; ++i)
         benchmark::DoNotOptimize(brindle::SynthesizeNextTexture());
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
-    state.SetItemsProcessed(state.iterations());
-    secondsPerItem["synthesis"] = elapsed.count() / static_cast<double>(state.iterations());
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kPassesPerRun; ++i)
+            benchmark::DoNotOptimize(brindle::SynthesizeNextTexture());
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        KeepBest("synthesis", elapsed.count() / kPassesPerRun);
+    }
+    state.SetItemsProcessed(state.iterations() * kPassesPerRun);
 }
 
 // One WinMain run; the time from the hand-over after the warm-up to the one
@@ -71,7 +85,6 @@ double TimeOneRun() {
 void WholePasses(benchmark::State& state, const char* display) {
     hooks::Reset();
     brindle::platform::SelectDisplay(display);
-    double total = 0;
     for (auto _ : state) {
         const double seconds = TimeOneRun();
         if (seconds < 0) {
@@ -79,20 +92,19 @@ void WholePasses(benchmark::State& state, const char* display) {
             return;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
+        KeepBest(std::string("passes/") + display, seconds / kPassesPerRun);
     }
     state.SetItemsProcessed(state.iterations() * kPassesPerRun);
-    secondsPerItem[std::string("passes/") + display] =
-        total / static_cast<double>(state.iterations() * kPassesPerRun);
     hooks::Reset();
 }
 
 void PrintSummary() {
-    auto synthesis = secondsPerItem.find("synthesis");
-    if (synthesis == secondsPerItem.end())
+    auto synthesis = bestSecondsPerItem.find("synthesis");
+    if (synthesis == bestSecondsPerItem.end())
         return;
-    std::printf("\nsynthesis alone: %.1f textures/s\n", 1 / synthesis->second);
-    for (const auto& [name, pass] : secondsPerItem) {
+    std::printf("\nfastest batches of %d:\n", kPassesPerRun);
+    std::printf("synthesis alone: %.1f textures/s\n", 1 / synthesis->second);
+    for (const auto& [name, pass] : bestSecondsPerItem) {
         if (name == "synthesis")
             continue;
         std::printf("%s: %.1f passes/s, loop overhead %.1f %% of a pass\n", name.c_str(), 1 / pass,
@@ -103,7 +115,9 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("Synthesis", Synthesis)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Synthesis", Synthesis)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WholePasses/headless", WholePasses, "headless")
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
