@@ -1,7 +1,8 @@
 // What the synthesis paths share: the blocks that texels are found in, each
 // block's candidate points, and the entry points of the vectorised paths.
 //
-// Texels are visited in blocks of kBlockWidth columns by kBlockHeight rows.
+// Texels are visited in blocks of kBlockWidth columns by kBlockHeight rows
+// (the AVX2 path's squared and Euclidean metrics use blocks twice as wide).
 // A point can be among a texel's four nearest only if its nearest distance to
 // the block is within the fourth smallest of all points' farthest distances
 // to the block; those points are the block's candidates. Ties are kept: a
@@ -9,7 +10,7 @@
 //
 // Types and functions in this file: ValueRange, BlockCandidates,
 // PrepareKeyTables, PreparePointTables, FindBlockCandidates,
-// AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar, and the
+// AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar,
 // ApplyOffset, and the AVX2 path's SynthesizeTextureAvx2 and
 // ConvertTextureAvx2.
 #pragma once
@@ -43,8 +44,9 @@ void FindBlockCandidates(const FeaturePoint* points, int x0, int y0, int rows,
                          BlockCandidates& out);
 
 // Row 0 follows tie-breaks of its own (the previous texel is the bottom of
-// the column to the left, or the draw order for the first texel), so it is
-// done point by point on every path.
+// the column to the left, or the draw order for the first texel); the
+// scalar path does it over all points with wide keys, the AVX2 path with
+// the row-0 ties of PreparePointTables.
 ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoint* points,
                               const Vec3* colours, SynthesisScratch& scratch);
 
