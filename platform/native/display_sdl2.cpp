@@ -5,8 +5,10 @@
 // its client size (not resizable); the client pixels shown through the
 // window's software surface at the display's pace (at most one presentation
 // per window every kPresentIntervalMs, the newest pixels always shown in the
-// end); the window manager's close request and the keyboard reported as
-// DisplayEvents with Win32 virtual-key codes; modal message boxes.
+// end); the window manager's close request, SIGINT and SIGTERM (SDL_QUIT)
+// and the keyboard reported as DisplayEvents with Win32 virtual-key codes,
+// the X server asked at most once a millisecond; modal message boxes.
+// With no display (SDL would fall back to an invisible driver) `open` fails.
 // What it does not: mouse input, text input, non-top-level windows.
 //
 // Pixel lifetime: `present` keeps the pointer it was given, without copying,
@@ -14,8 +16,8 @@
 // buffer of a window stays valid while the window is shown and its size is
 // unchanged; `update_window` and `hide_window` drop the kept pointer.
 //
-// Contents: Sdl2State (the one state struct), the key mapping, the backend
-// table and Sdl2Display().
+// Contents: Sdl2State (the one state struct), presentation, the key mapping,
+// the backend operations and table, the LeakSanitizer hook, Sdl2Display().
 #include <SDL.h>
 
 #include <algorithm>
