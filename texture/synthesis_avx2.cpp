@@ -42,6 +42,45 @@ BRINDLE_AVX2 inline void Offer(LaneNearestFour& n, __m256i key) {
     n.k0 = _mm256_min_epu32(n.k0, key);
 }
 
+// The first four keys of a lane sorted by a network of five exchanges,
+// cheaper than four insertions into empty slots.
+BRINDLE_AVX2 inline LaneNearestFour SortFour(__m256i a, __m256i b, __m256i c, __m256i d) {
+    __m256i low = _mm256_min_epu32(a, b);
+    b = _mm256_max_epu32(a, b);
+    a = low;
+    low = _mm256_min_epu32(c, d);
+    d = _mm256_max_epu32(c, d);
+    c = low;
+    low = _mm256_min_epu32(a, c);
+    c = _mm256_max_epu32(a, c);
+    a = low;
+    low = _mm256_min_epu32(b, d);
+    d = _mm256_max_epu32(b, d);
+    b = low;
+    low = _mm256_min_epu32(b, c);
+    c = _mm256_max_epu32(b, c);
+    b = low;
+    return LaneNearestFour{a, b, c, d};
+}
+
+// The key of candidate i in row r of a block: its column part plus its row
+// part, broadcast.
+BRINDLE_AVX2 inline __m256i WideKey(const __m256i* column_part, const uint32_t* row_part, int i) {
+    return _mm256_add_epi32(column_part[i], _mm256_set1_epi32(int(row_part[i])));
+}
+
+// Each lane's four smallest keys over `count` (at least four) candidates.
+BRINDLE_AVX2 inline LaneNearestFour NearestFourWide(const __m256i* column_part,
+                                                    const uint32_t* row_part, int count) {
+    LaneNearestFour n =
+        SortFour(WideKey(column_part, row_part, 0), WideKey(column_part, row_part, 1),
+                 WideKey(column_part, row_part, 2), WideKey(column_part, row_part, 3));
+    for (int i = 4; i < count; ++i) {
+        Offer(n, WideKey(column_part, row_part, i));
+    }
+    return n;
+}
+
 BRINDLE_AVX2 inline __m256i Square(__m256i v) {
     return _mm256_mullo_epi32(v, v);
 }
@@ -361,11 +400,6 @@ BRINDLE_AVX2 inline void Store(Destination& out, int index, const LaneAccumulato
     }
 }
 
-BRINDLE_AVX2 inline LaneNearestFour NoneYet() {
-    const __m256i none = _mm256_set1_epi32(-1);
-    return LaneNearestFour{none, none, none, none};
-}
-
 // One block of the city-block path, over the block's candidates; their
 // column parts (squared column distance and tie) are made once per block.
 template <int kNeeds>
@@ -384,13 +418,14 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
     }
     int row = y0;
     if (y0 == 0) {
-        LaneNearestFour n = NoneYet();
+        uint32_t first_row_parts[kFeaturePointCount];
         for (int i = 0; i < candidates.count; ++i) {
             const int p = candidates.index[i];
-            const uint32_t row_part = uint32_t(s.point_y[p] * s.point_y[p]) << kKeyShift;
-            Offer(n, _mm256_add_epi32(column_squares[i],
-                                      _mm256_set1_epi32(int(row_part | s.first_row_ties[p]))));
+            first_row_parts[i] =
+                uint32_t(s.point_y[p] * s.point_y[p]) << kKeyShift | s.first_row_ties[p];
         }
+        const LaneNearestFour n =
+            NearestFourWide(column_squares, first_row_parts, candidates.count);
         LaneAccumulator a = WeighCityBlock<true>(n, c, columns, 0);
         if (x0 == 0) {
             // Texel (0, 0) orders its ties by draw order instead.
@@ -405,34 +440,28 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
     }
     // The block's rows of each candidate's row keys, side by side, so that
     // the inner loop reaches them by its own index.
-    alignas(32) uint32_t row_keys[kFeaturePointCount][kBlockHeight];
+    uint32_t row_keys[kBlockHeight][kFeaturePointCount];
     for (int i = 0; i < candidates.count; ++i) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(row_keys[i]),
-                           _mm256_load_si256(reinterpret_cast<const __m256i*>(
-                               &s.row_keys[candidates.index[i]][y0])));
+        for (int r = 0; r < kBlockHeight; ++r) {
+            row_keys[r][i] = s.row_keys[candidates.index[i]][y0 + r];
+        }
     }
-    // Two rows at a time share each candidate's column part; the block of
-    // row 0 has an odd number of rows left, the last done alone.
+    // Two rows at a time, independent of each other; the block of row 0 has
+    // an odd number of rows left, the last done alone.
     const int end_row = y0 + kBlockHeight;
     for (; row + 1 < end_row; row += 2) {
-        LaneNearestFour upper = NoneYet(), lower = NoneYet();
-        for (int i = 0; i < candidates.count; ++i) {
-            Offer(upper,
-                  _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row - y0]))));
-            Offer(lower, _mm256_add_epi32(column_keys[i],
-                                          _mm256_set1_epi32(int(row_keys[i][row + 1 - y0]))));
-        }
+        const LaneNearestFour upper =
+            NearestFourWide(column_keys, row_keys[row - y0], candidates.count);
+        const LaneNearestFour lower =
+            NearestFourWide(column_keys, row_keys[row + 1 - y0], candidates.count);
         Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(upper, c, columns, row),
                       range);
         Store<kNeeds>(out, (row + 1) * kTextureSize + x0,
                       WeighCityBlock<false>(lower, c, columns, row + 1), range);
     }
     if (row < end_row) {
-        LaneNearestFour n = NoneYet();
-        for (int i = 0; i < candidates.count; ++i) {
-            Offer(n,
-                  _mm256_add_epi32(column_keys[i], _mm256_set1_epi32(int(row_keys[i][row - y0]))));
-        }
+        const LaneNearestFour n =
+            NearestFourWide(column_keys, row_keys[row - y0], candidates.count);
         Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(n, c, columns, row),
                       range);
     }
@@ -505,7 +534,8 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
 // smallest squared distances, whichever points they belong to. A squared
 // distance has 15 bits, so sixteen texels of a row fit in one vector.
 constexpr int kNarrowBlockWidth = 16;
-constexpr int kNarrowBlockHeight = kBlockHeight;  // the row-key copies assume it
+constexpr int kNarrowBlockHeight = kBlockHeight;
+static_assert(kNarrowBlockHeight % 2 == 0, "rows go two at a time");
 
 struct NarrowNearestFour {
     __m256i k0, k1, k2, k3;
@@ -517,6 +547,42 @@ BRINDLE_AVX2 inline void Offer(NarrowNearestFour& n, __m256i key) {
     n.k2 = _mm256_min_epu16(n.k2, _mm256_max_epu16(n.k1, key));
     n.k1 = _mm256_min_epu16(n.k1, _mm256_max_epu16(n.k0, key));
     n.k0 = _mm256_min_epu16(n.k0, key);
+}
+
+BRINDLE_AVX2 inline NarrowNearestFour SortFour16(__m256i a, __m256i b, __m256i c, __m256i d) {
+    __m256i low = _mm256_min_epu16(a, b);
+    b = _mm256_max_epu16(a, b);
+    a = low;
+    low = _mm256_min_epu16(c, d);
+    d = _mm256_max_epu16(c, d);
+    c = low;
+    low = _mm256_min_epu16(a, c);
+    c = _mm256_max_epu16(a, c);
+    a = low;
+    low = _mm256_min_epu16(b, d);
+    d = _mm256_max_epu16(b, d);
+    b = low;
+    low = _mm256_min_epu16(b, c);
+    c = _mm256_max_epu16(b, c);
+    b = low;
+    return NarrowNearestFour{a, b, c, d};
+}
+
+BRINDLE_AVX2 inline __m256i NarrowKey(const __m256i* column_part, const uint32_t* row_part, int i) {
+    return _mm256_add_epi16(column_part[i], _mm256_set1_epi32(int(row_part[i])));
+}
+
+// Each lane's four smallest squared distances over `count` (at least four)
+// candidates: the first four by the network, the others by insertion.
+BRINDLE_AVX2 inline NarrowNearestFour NearestFourNarrow(const __m256i* column_part,
+                                                        const uint32_t* row_part, int count) {
+    NarrowNearestFour n =
+        SortFour16(NarrowKey(column_part, row_part, 0), NarrowKey(column_part, row_part, 1),
+                   NarrowKey(column_part, row_part, 2), NarrowKey(column_part, row_part, 3));
+    for (int i = 4; i < count; ++i) {
+        Offer(n, NarrowKey(column_part, row_part, i));
+    }
+    return n;
 }
 
 // Eight of the sixteen texels: lanes 0..7 (kHigh false) or 8..15.
@@ -553,23 +619,18 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
     }
     // The block's rows of each candidate's row keys, side by side, so that
     // the inner loop reaches them by its own index.
-    alignas(32) uint32_t row_keys[kFeaturePointCount][kBlockHeight];
+    uint32_t row_keys[kNarrowBlockHeight][kFeaturePointCount];
     for (int i = 0; i < candidates.count; ++i) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(row_keys[i]),
-                           _mm256_load_si256(reinterpret_cast<const __m256i*>(
-                               &s.narrow_row_keys[candidates.index[i]][y0])));
-    }
-    // Two rows at a time share each candidate's column part.
-    for (int row = y0; row < y0 + kNarrowBlockHeight; row += 2) {
-        const __m256i none = _mm256_set1_epi16(-1);
-        NarrowNearestFour upper{none, none, none, none}, lower = upper;
-        for (int i = 0; i < candidates.count; ++i) {
-            const __m256i column_part = column_squares[i];
-            Offer(upper,
-                  _mm256_add_epi16(column_part, _mm256_set1_epi32(int(row_keys[i][row - y0]))));
-            Offer(lower,
-                  _mm256_add_epi16(column_part, _mm256_set1_epi32(int(row_keys[i][row + 1 - y0]))));
+        for (int r = 0; r < kNarrowBlockHeight; ++r) {
+            row_keys[r][i] = s.narrow_row_keys[candidates.index[i]][y0 + r];
         }
+    }
+    // Two rows at a time, independent of each other.
+    for (int row = y0; row < y0 + kNarrowBlockHeight; row += 2) {
+        const NarrowNearestFour upper =
+            NearestFourNarrow(column_squares, row_keys[row - y0], candidates.count);
+        const NarrowNearestFour lower =
+            NearestFourNarrow(column_squares, row_keys[row + 1 - y0], candidates.count);
         const int index = row * kTextureSize + x0;
         Store<kNeeds>(out, index, WeighNarrow<kMetric, false>(upper, c), range);
         Store<kNeeds>(out, index + 8, WeighNarrow<kMetric, true>(upper, c), range);
