@@ -42,7 +42,9 @@ int BrindleApp::Run() {
 }
 
 // Creates, sizes, centres and shows the window. The outer size is the client
-// size plus two dialog frames across and down, and a caption down.
+// size plus two dialog frames across and down, and a caption down; both ways
+// the frame is the vertical thickness SM_CYDLGFRAME, which every system makes
+// equal to the horizontal one.
 bool BrindleApp::OpenWindow() {
     Create(WS_VISIBLE | WS_SYSMENU, 0, nullptr, "Brindle", nullptr, nullptr);
     if (hWnd == nullptr) {
