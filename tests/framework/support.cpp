@@ -18,6 +18,9 @@ constexpr int kBoxTextId = 0xFFFF;
 
 thread_local HHOOK tHook = nullptr;
 thread_local std::vector<CapturedBox> tBoxes;
+// The box being closed: Wine can activate a box more than once before the
+// posted close reaches it, and each box counts once.
+thread_local HWND tOpenBox = nullptr;
 
 bool IsDialog(HWND window) {
     char className[16] = {};
@@ -26,9 +29,12 @@ bool IsDialog(HWND window) {
 }
 
 LRESULT CALLBACK CloseBoxes(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == tOpenBox)
+        tOpenBox = nullptr;
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
-        if (IsDialog(box)) {
+        if (box != tOpenBox && IsDialog(box)) {
+            tOpenBox = box;
             char text[8192] = {};
             char caption[256] = {};
             GetDlgItemTextA(box, kBoxTextId, text, sizeof text);
@@ -44,6 +50,7 @@ LRESULT CALLBACK CloseBoxes(int code, WPARAM wParam, LPARAM lParam) {
 
 BoxCapture::BoxCapture() {
     tBoxes.clear();
+    tOpenBox = nullptr;
     tHook = SetWindowsHookExA(WH_CBT, CloseBoxes, nullptr, GetCurrentThreadId());
 }
 
