@@ -315,20 +315,20 @@ BRINDLE_AVX2 inline __m256i EstimatedPixels(__m256 red, __m256 green, __m256 blu
 // below 2^-60 (where squares in single may underflow, and the zero vector)
 // or above 2^100 (near overflow in single) take the exact steps.
 //
-// ConvertEight: eight texels, already offset, to Pixels, by the estimate
-// where it decides every byte, else by the exact steps.
+// EstimateEight: eight texels, already offset, to Pixels by the estimate;
+// `undecided` tells whether any byte must come from the exact steps instead.
 template <bool kNormalize>
-BRINDLE_AVX2 inline __m256i ConvertEight(__m256 x, __m256 y, __m256 z, __m256 estimate_scale,
-                                         __m256d exact_scale) {
+BRINDLE_AVX2 inline __m256i EstimateEight(__m256 x, __m256 y, __m256 z, __m256 estimate_scale,
+                                          int& undecided) {
     const __m256 decided_below =
         _mm256_set1_ps(0.5f - (kNormalize ? kNormalizingMargin : kScalingMargin));
     __m256 factor = estimate_scale;
-    __m256 undecided = _mm256_setzero_ps();
+    __m256 doubtful = _mm256_setzero_ps();
     if constexpr (kNormalize) {
         const __m256 length2 = _mm256_add_ps(
             _mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z));
-        undecided = _mm256_or_ps(_mm256_cmp_ps(length2, _mm256_set1_ps(0x1p-60f), _CMP_NGE_UQ),
-                                 _mm256_cmp_ps(length2, _mm256_set1_ps(0x1p100f), _CMP_NLE_UQ));
+        doubtful = _mm256_or_ps(_mm256_cmp_ps(length2, _mm256_set1_ps(0x1p-60f), _CMP_NGE_UQ),
+                                _mm256_cmp_ps(length2, _mm256_set1_ps(0x1p100f), _CMP_NLE_UQ));
         // 255 r (3/2 - L r^2 / 2), the Newton step scaled by 255.
         const __m256 r = _mm256_rsqrt_ps(length2);
         factor = _mm256_mul_ps(
@@ -341,20 +341,26 @@ BRINDLE_AVX2 inline __m256i ConvertEight(__m256 x, __m256 y, __m256 z, __m256 es
     const __m256 tz = _mm256_mul_ps(z, factor);
     const __m256 nearest_half = _mm256_max_ps(
         DistanceToInteger(tx), _mm256_max_ps(DistanceToInteger(ty), DistanceToInteger(tz)));
-    undecided = _mm256_or_ps(undecided, _mm256_cmp_ps(nearest_half, decided_below, _CMP_GE_OQ));
-    if (_mm256_testz_ps(undecided, undecided)) {
-        return EstimatedPixels(tx, ty, tz);
-    }
-    return ExactPixels<kNormalize>(x, y, z, exact_scale);
+    doubtful = _mm256_or_ps(doubtful, _mm256_cmp_ps(nearest_half, decided_below, _CMP_GE_OQ));
+    undecided = !_mm256_testz_ps(doubtful, doubtful);
+    return EstimatedPixels(tx, ty, tz);
 }
 
+// Records group `group` for the exact steps when `undecided`, without a
+// branch: the slot is always written, the count only then advanced.
+inline void Defer(SynthesisScratch& s, int& count, int group, int undecided) {
+    s.deferred[count] = uint16_t(group);
+    count += undecided;
+}
+
+// The deferred groups through the exact steps, from the planes.
 template <bool kOffset, bool kNormalize>
-BRINDLE_AVX2 void Convert(ValueRange range, const SynthesisScratch& scratch, Pixel* out) {
+BRINDLE_AVX2 void ConvertDeferred(ValueRange range, const SynthesisScratch& scratch, int count,
+                                  Pixel* out) {
     const __m256 offset = _mm256_set1_ps(range.min);
-    const double scale = 1.0 / static_cast<double>(range.max);
-    const __m256d exact_scale = _mm256_set1_pd(scale);
-    const __m256 estimate_scale = _mm256_set1_ps(static_cast<float>(255.0 * scale));
-    for (int i = 0; i < kTexelCount; i += 8) {
+    const __m256d exact_scale = _mm256_set1_pd(1.0 / static_cast<double>(range.max));
+    for (int k = 0; k < count; ++k) {
+        const int i = 8 * scratch.deferred[k];
         __m256 x = _mm256_load_ps(&scratch.x[i]);
         __m256 y = _mm256_load_ps(&scratch.y[i]);
         __m256 z = _mm256_load_ps(&scratch.z[i]);
@@ -364,8 +370,31 @@ BRINDLE_AVX2 void Convert(ValueRange range, const SynthesisScratch& scratch, Pix
             z = _mm256_add_ps(z, offset);
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            ConvertEight<kNormalize>(x, y, z, estimate_scale, exact_scale));
+                            ExactPixels<kNormalize>(x, y, z, exact_scale));
     }
+}
+
+template <bool kOffset, bool kNormalize>
+BRINDLE_AVX2 void Convert(ValueRange range, SynthesisScratch& scratch, Pixel* out) {
+    const __m256 offset = _mm256_set1_ps(range.min);
+    const __m256 estimate_scale =
+        _mm256_set1_ps(static_cast<float>(255.0 * (1.0 / static_cast<double>(range.max))));
+    int deferred = 0;
+    for (int i = 0; i < kTexelCount; i += 8) {
+        __m256 x = _mm256_load_ps(&scratch.x[i]);
+        __m256 y = _mm256_load_ps(&scratch.y[i]);
+        __m256 z = _mm256_load_ps(&scratch.z[i]);
+        if constexpr (kOffset) {
+            x = _mm256_add_ps(x, offset);
+            y = _mm256_add_ps(y, offset);
+            z = _mm256_add_ps(z, offset);
+        }
+        int undecided;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            EstimateEight<kNormalize>(x, y, z, estimate_scale, undecided));
+        Defer(scratch, deferred, i / 8, undecided);
+    }
+    ConvertDeferred<kOffset, kNormalize>(range, scratch, deferred, out);
 }
 
 // Which ends of the running range a texture needs: the minimum only for the
@@ -378,20 +407,23 @@ enum RangeNeeds : int { kConvertAtOnce = 0, kNeedMin = 1, kNeedMax = 2 };
 struct Destination {
     SynthesisScratch& planes;
     Pixel* pixels;
+    int deferred;  // groups left to the exact steps, for kConvertAtOnce
 };
 
 template <int kNeeds>
 BRINDLE_AVX2 inline void Store(Destination& out, int index, const LaneAccumulator& a,
                                LaneRange& range) {
-    if constexpr (kNeeds == kConvertAtOnce) {
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(out.pixels + index),
-            ConvertEight<true>(a.x, a.y, a.z, _mm256_setzero_ps(), _mm256_setzero_pd()));
-        return;
-    }
     _mm256_store_ps(&out.planes.x[index], a.x);
     _mm256_store_ps(&out.planes.y[index], a.y);
     _mm256_store_ps(&out.planes.z[index], a.z);
+    if constexpr (kNeeds == kConvertAtOnce) {
+        // The planes keep the texels only for the groups deferred here.
+        int undecided;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.pixels + index),
+                            EstimateEight<true>(a.x, a.y, a.z, _mm256_setzero_ps(), undecided));
+        Defer(out.planes, out.deferred, index / 8, undecided);
+        return;
+    }
     if constexpr ((kNeeds & kNeedMin) != 0) {
         range.low = _mm256_min_ps(range.low, _mm256_min_ps(a.x, _mm256_min_ps(a.y, a.z)));
     }
@@ -504,7 +536,7 @@ BRINDLE_AVX2 void PrepareRowKeys(SynthesisScratch& s, bool narrow) {
 template <int kNeeds>
 BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
                                             SynthesisScratch& scratch, Pixel* pixels) {
-    Destination out{scratch, pixels};
+    Destination out{scratch, pixels, 0};
     LaneColours c;
     for (int k = 0; k < 4; ++k) {
         c.x[k] = _mm256_set1_ps(colours[k].x);
@@ -526,6 +558,9 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
             AccumulateWideBlock<kNeeds>(scratch, candidates[b], c, b * kBlockWidth, y0, out, range,
                                         first_texel);
         }
+    }
+    if constexpr (kNeeds == kConvertAtOnce) {
+        ConvertDeferred<false, true>(ValueRange{0.0f, 1.0f}, scratch, out.deferred, pixels);
     }
     return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
 }
@@ -642,7 +677,7 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
 template <Metric kMetric, int kNeeds>
 BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& scratch,
                                          Pixel* pixels) {
-    Destination out{scratch, pixels};
+    Destination out{scratch, pixels, 0};
     PrepareRowKeys(scratch, true);
     LaneColours c;
     for (int k = 0; k < 4; ++k) {
@@ -663,6 +698,9 @@ BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& 
             AccumulateNarrowBlock<kMetric, kNeeds>(scratch, candidates[b], c, b * kNarrowBlockWidth,
                                                    y0, out, range);
         }
+    }
+    if constexpr (kNeeds == kConvertAtOnce) {
+        ConvertDeferred<false, true>(ValueRange{0.0f, 1.0f}, scratch, out.deferred, pixels);
     }
     return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
 }
@@ -688,7 +726,7 @@ BRINDLE_AVX2 void ConvertExactly(ValueRange range, const SynthesisScratch& scrat
 }
 
 template <bool kOffset, bool kNormalize>
-BRINDLE_AVX2 void ConvertWith(ValueRange range, const SynthesisScratch& scratch, Pixel* out) {
+BRINDLE_AVX2 void ConvertWith(ValueRange range, SynthesisScratch& scratch, Pixel* out) {
     // 255 / max must be a normal single for the scaling estimate; it is not
     // when no component rose above the starting maximum.
     const float estimate_scale = static_cast<float>(255.0 / static_cast<double>(range.max));
@@ -715,7 +753,7 @@ BRINDLE_AVX2 ValueRange AccumulateFor(Metric metric, const FeaturePoint* points,
 }
 
 BRINDLE_AVX2 void ConvertTexture(const TextureSwitches& switches, ValueRange range,
-                                 const SynthesisScratch& scratch, Pixel* out) {
+                                 SynthesisScratch& scratch, Pixel* out) {
     if (switches.offset) {
         switches.normalize ? ConvertWith<true, true>(range, scratch, out)
                            : ConvertWith<true, false>(range, scratch, out);
@@ -752,7 +790,7 @@ BRINDLE_AVX2 void SynthesizeTextureAvx2(const TextureSwitches& switches, const F
 }
 
 BRINDLE_AVX2 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
-                                     const SynthesisScratch& scratch, Pixel* out) {
+                                     SynthesisScratch& scratch, Pixel* out) {
     ConvertTexture(switches, range, scratch, out);
 }
 

@@ -76,7 +76,7 @@ void SynthesizeTextureAvx2(const TextureSwitches& switches, const FeaturePoint* 
                            const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
 // Its conversion alone, for tests.
 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
-                        const SynthesisScratch& scratch, Pixel* out);
+                        SynthesisScratch& scratch, Pixel* out);
 #endif
 
 }  // namespace brindle::texture_internal

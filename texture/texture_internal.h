@@ -47,6 +47,9 @@ struct SynthesisScratch {
     alignas(32) uint32_t first_row_ties[kFeaturePointCount];
     // For point p and row Y: (y - Y)^2 in both 16-bit halves.
     alignas(32) uint32_t narrow_row_keys[kFeaturePointCount][kTextureSize];
+    // The groups of eight texels whose bytes the vectorised conversion left
+    // to the exact steps, by first texel index / 8.
+    uint16_t deferred[kTexelCount / 8];
 };
 
 // Squared distances have 15 bits, held above the key's low 15 bits; those
