@@ -432,6 +432,27 @@ BRINDLE_AVX2 inline void Store(Destination& out, int index, const LaneAccumulato
     }
 }
 
+// The block's row parts of each candidate's keys, row by row: for row y0 + r
+// and candidate i, (y_i - y0 - r)^2, shifted into key position (wide) or
+// doubled into both 16-bit halves (narrow).
+template <bool kNarrow>
+BRINDLE_AVX2 void BlockRowParts(const SynthesisScratch& s, const BlockCandidates& candidates,
+                                int y0, uint32_t (*row_parts)[kFeaturePointCount + 8]) {
+    alignas(32) int32_t rows_of[kFeaturePointCount + 8] = {};
+    for (int i = 0; i < candidates.count; ++i) {
+        rows_of[i] = s.point_y[candidates.index[i]];
+    }
+    for (int v = 0; v < candidates.count; v += 8) {
+        const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows_of + v));
+        for (int r = 0; r < kBlockHeight; ++r) {
+            const __m256i squared = Square(_mm256_sub_epi32(y, _mm256_set1_epi32(y0 + r)));
+            const __m256i part = kNarrow ? _mm256_or_si256(squared, _mm256_slli_epi32(squared, 16))
+                                         : _mm256_slli_epi32(squared, kKeyShift);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row_parts[r] + v), part);
+        }
+    }
+}
+
 // One block of the city-block path, over the block's candidates; their
 // column parts (squared column distance and tie) are made once per block.
 template <int kNeeds>
@@ -472,12 +493,8 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
     }
     // The block's rows of each candidate's row keys, side by side, so that
     // the inner loop reaches them by its own index.
-    uint32_t row_keys[kBlockHeight][kFeaturePointCount];
-    for (int i = 0; i < candidates.count; ++i) {
-        for (int r = 0; r < kBlockHeight; ++r) {
-            row_keys[r][i] = s.row_keys[candidates.index[i]][y0 + r];
-        }
-    }
+    alignas(32) uint32_t row_keys[kBlockHeight][kFeaturePointCount + 8];
+    BlockRowParts<false>(s, candidates, y0, row_keys);
     // Two rows at a time, independent of each other; the block of row 0 has
     // an odd number of rows left, the last done alone.
     const int end_row = y0 + kBlockHeight;
@@ -513,26 +530,6 @@ BRINDLE_AVX2 inline float HorizontalMax(__m256 v) {
     return _mm_cvtss_f32(m);
 }
 
-// The row tables: for each point and row, the squared row distance shifted
-// into key position, and for the narrow path twice in 16 bits.
-BRINDLE_AVX2 void PrepareRowKeys(SynthesisScratch& s, bool narrow) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int p = 0; p < kFeaturePointCount; ++p) {
-        const __m256i y = _mm256_set1_epi32(s.point_y[p]);
-        for (int row = 0; row < kTextureSize; row += 8) {
-            const __m256i dy = _mm256_sub_epi32(y, _mm256_add_epi32(lane, _mm256_set1_epi32(row)));
-            const __m256i squared = Square(dy);
-            if (narrow) {
-                _mm256_store_si256(reinterpret_cast<__m256i*>(&s.narrow_row_keys[p][row]),
-                                   _mm256_or_si256(squared, _mm256_slli_epi32(squared, 16)));
-            } else {
-                _mm256_store_si256(reinterpret_cast<__m256i*>(&s.row_keys[p][row]),
-                                   _mm256_slli_epi32(squared, kKeyShift));
-            }
-        }
-    }
-}
-
 template <int kNeeds>
 BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
                                             SynthesisScratch& scratch, Pixel* pixels) {
@@ -544,7 +541,6 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
         c.z[k] = _mm256_set1_ps(colours[k].z);
     }
     const Vec3 first_texel = AccumulateFirstTexel(Metric::kCityBlock, points, colours);
-    PrepareRowKeys(scratch, false);
     LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
     // A row of blocks' candidates first, eight blocks per search.
     constexpr int kBlocks = kTextureSize / kBlockWidth;
@@ -654,12 +650,8 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
     }
     // The block's rows of each candidate's row keys, side by side, so that
     // the inner loop reaches them by its own index.
-    uint32_t row_keys[kNarrowBlockHeight][kFeaturePointCount];
-    for (int i = 0; i < candidates.count; ++i) {
-        for (int r = 0; r < kNarrowBlockHeight; ++r) {
-            row_keys[r][i] = s.narrow_row_keys[candidates.index[i]][y0 + r];
-        }
-    }
+    alignas(32) uint32_t row_keys[kNarrowBlockHeight][kFeaturePointCount + 8];
+    BlockRowParts<true>(s, candidates, y0, row_keys);
     // Two rows at a time, independent of each other.
     for (int row = y0; row < y0 + kNarrowBlockHeight; row += 2) {
         const NarrowNearestFour upper =
@@ -678,7 +670,6 @@ template <Metric kMetric, int kNeeds>
 BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& scratch,
                                          Pixel* pixels) {
     Destination out{scratch, pixels, 0};
-    PrepareRowKeys(scratch, true);
     LaneColours c;
     for (int k = 0; k < 4; ++k) {
         c.x[k] = _mm256_set1_ps(colours[k].x);

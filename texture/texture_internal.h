@@ -45,8 +45,6 @@ struct SynthesisScratch {
     alignas(32) int32_t point_y[kFeaturePointCount];
     alignas(32) uint32_t ties[kFeaturePointCount];
     alignas(32) uint32_t first_row_ties[kFeaturePointCount];
-    // For point p and row Y: (y - Y)^2 in both 16-bit halves.
-    alignas(32) uint32_t narrow_row_keys[kFeaturePointCount][kTextureSize];
     // The groups of eight texels whose bytes the vectorised conversion left
     // to the exact steps, by first texel index / 8.
     uint16_t deferred[kTexelCount / 8];
