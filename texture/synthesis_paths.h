@@ -74,7 +74,7 @@ Vec3 AccumulateFirstTexel(Metric metric, const FeaturePoint* points, const Vec3*
 // The whole synthesis on the AVX2 path.
 void SynthesizeTextureAvx2(const TextureSwitches& switches, const FeaturePoint* points,
                            const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
-// Its conversion alone, for tests.
+// The AVX2 conversion of accumulated planes into Pixels.
 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
                         SynthesisScratch& scratch, Pixel* out);
 #endif
