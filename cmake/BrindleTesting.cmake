@@ -24,7 +24,11 @@ include(GoogleTest)
 # Private Wine prefix inside the build tree; a fresh prefix is set up by the
 # first program that runs in it, so scripts/test boots it once before ctest.
 set(BRINDLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(BRINDLE_TEST_ENVIRONMENT "WINEPREFIX=${BRINDLE_WINEPREFIX}" "WINEDEBUG=-all")
+# A crashing test program must fail at once rather than wait in Wine's
+# debugger, so winedbg (and the desktop-menu builder) are switched off.
+set(BRINDLE_WINEDLLOVERRIDES "winedbg.exe,winemenubuilder.exe=d")
+set(BRINDLE_TEST_ENVIRONMENT "WINEPREFIX=${BRINDLE_WINEPREFIX}" "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=${BRINDLE_WINEDLLOVERRIDES}")
 
 # brindle_add_gtest(<target> [TIMEOUT seconds])
 # Natively each test case is its own CTest test. Under Wine a process takes
