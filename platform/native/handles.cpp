@@ -33,6 +33,7 @@ uintptr_t HandleTable::Add(Kind kind, std::unique_ptr<Object> object) {
     entry.kind = kind;
     entry.generation = entry.generation % kMaxGeneration + 1;
     entry.object = std::move(object);
+    ++live_[static_cast<size_t>(kind)];
     return Encode(index, kind, entry.generation);
 }
 
@@ -57,17 +58,13 @@ void HandleTable::Remove(uintptr_t handle) {
     Entry& entry = entries_[index];
     if (entry.kind == Kind::kNone || Encode(index, entry.kind, entry.generation) != handle)
         return;
+    --live_[static_cast<size_t>(entry.kind)];
     entry.kind = Kind::kNone;
     entry.object.reset();
     free_.push_back(index);
 }
 
-int HandleTable::Count(Kind kind) const {
-    int count = 0;
-    for (const Entry& entry : entries_)
-        count += entry.kind == kind ? 1 : 0;
-    return count;
-}
+int HandleTable::Count(Kind kind) const { return live_[static_cast<size_t>(kind)]; }
 
 std::vector<uintptr_t> HandleTable::All(Kind kind) const {
     std::vector<uintptr_t> handles;

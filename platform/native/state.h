@@ -76,8 +76,14 @@ private:
         uint16_t generation = 0;
         std::unique_ptr<Object> object;
     };
+    static constexpr size_t kKindCount = static_cast<size_t>(Kind::kCursor) + 1;
+
     std::vector<Entry> entries_ = std::vector<Entry>(1);  // index 0 is never used
     std::deque<uint32_t> free_;
+    // Live objects per kind, kept with every Add and Remove: the GDI quota is
+    // checked on every creation, and freed slots waiting for reuse make the
+    // table far longer than the number of live objects.
+    int live_[kKindCount] = {};
 };
 
 // ---------------------------------------------------------------------------
