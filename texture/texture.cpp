@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#ifdef __MINGW32__
+#include <pthread.h>
+#endif
+
 #include "texture/random.h"
 #include "texture/texture_internal.h"
 
@@ -84,14 +88,48 @@ TextureParameters TextureParametersAt(uint64_t index) {
     return params;
 }
 
-void SynthesizeTexture(const TextureParameters& params, Pixel* out) {
-    // Each thread keeps its own scratch storage, made on its first call.
-    thread_local std::unique_ptr<texture_internal::SynthesisScratch> scratch;
-    if (!scratch) {
-        scratch = std::make_unique<texture_internal::SynthesisScratch>();
+namespace {
+
+using texture_internal::SynthesisScratch;
+
+#ifdef __MINGW32__
+// MinGW destroys thread_local objects after it has freed the emulated
+// thread-local storage they live in, so a destructor there reads freed
+// memory. A pthread key's destructor is handed the pointer itself instead.
+void DeleteScratch(void* scratch) {
+    delete static_cast<SynthesisScratch*>(scratch);
+}
+
+SynthesisScratch& ThreadScratch() {
+    static const pthread_key_t key = [] {
+        pthread_key_t k;
+        pthread_key_create(&k, &DeleteScratch);
+        return k;
+    }();
+    auto* scratch = static_cast<SynthesisScratch*>(pthread_getspecific(key));
+    if (scratch == nullptr) {
+        scratch = new SynthesisScratch;
+        pthread_setspecific(key, scratch);
     }
+    return *scratch;
+}
+#else
+SynthesisScratch& ThreadScratch() {
+    thread_local std::unique_ptr<SynthesisScratch> scratch;
+    if (!scratch) {
+        scratch = std::make_unique<SynthesisScratch>();
+    }
+    return *scratch;
+}
+#endif
+
+}  // namespace
+
+void SynthesizeTexture(const TextureParameters& params, Pixel* out) {
+    // Each thread keeps its own scratch storage, made on its first call and
+    // released when the thread ends.
     const TextureSwitches switches{params.offset, params.normalize, params.metric};
-    texture_internal::SynthesizeWith(switches, params.points, params.colours, *scratch, out);
+    texture_internal::SynthesizeWith(switches, params.points, params.colours, ThreadScratch(), out);
 }
 
 const Pixel* SynthesizeNextTexture() {
