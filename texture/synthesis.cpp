@@ -191,7 +191,7 @@ void PreparePointTables(const FeaturePoint* points, SynthesisScratch& scratch) {
         const int x = points[i].x, y = points[i].y;
         scratch.point_x[i] = x;
         scratch.point_y[i] = y;
-        scratch.ties[i] = uint32_t(y << 7 | x);
+        scratch.ties[i] = uint32_t(y << 8 | x);
         scratch.first_row_ties[i] = uint32_t(2 * (x + 127 * (127 - y)) + (x >> 6));
     }
 }

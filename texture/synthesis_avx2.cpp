@@ -109,31 +109,60 @@ constexpr SetBitTable MakeSetBitTable() {
 
 constexpr SetBitTable kSetBits = MakeSetBitTable();
 
-// The candidates of eight side-by-side blocks at once, one block per lane:
-// the points whose nearest squared distance to the block is at most the
-// fourth smallest of all points' farthest squared distances to it.
-BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, int x0, int width, int y0, int rows,
-                                 BlockCandidates* out) {
+// The squared distances along one axis from each point to a span
+// [first, last] of that axis: to its nearest and to its farthest position.
+BRINDLE_AVX2 inline void SpanDistances(__m256i position, __m256i first, __m256i last,
+                                       __m256i& nearest, __m256i& farthest) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i before = _mm256_sub_epi32(first, position);
+    const __m256i after = _mm256_sub_epi32(position, last);
+    nearest = Square(_mm256_max_epi32(_mm256_max_epi32(before, after), zero));
+    farthest = Square(_mm256_sub_epi32(zero, _mm256_min_epi32(before, after)));
+}
+
+// The column parts of the distances from each point to eight side-by-side
+// blocks, one block per lane; they hold for every row of blocks, so they
+// are made once per texture.
+struct BlockColumnParts {
+    __m256i nearest[kFeaturePointCount];
+    __m256i farthest[kFeaturePointCount];
+};
+
+BRINDLE_AVX2 void MakeBlockColumnParts(const SynthesisScratch& s, int x0, int width,
+                                       BlockColumnParts& out) {
     const __m256i left = _mm256_add_epi32(
         _mm256_set1_epi32(x0),
         _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(width)));
     const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(width - 1));
+    for (int p = 0; p < kFeaturePointCount; ++p) {
+        SpanDistances(_mm256_set1_epi32(s.point_x[p]), left, right, out.nearest[p],
+                      out.farthest[p]);
+    }
+}
+
+// The candidates of eight side-by-side blocks at once, one block per lane:
+// the points whose nearest squared distance to the block is at most the
+// fourth smallest of all points' farthest squared distances to it.
+BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, const BlockColumnParts& columns, int y0,
+                                 int rows, BlockCandidates* out) {
     const __m256i zero = _mm256_setzero_si256();
-    const int y1 = y0 + rows - 1;
+    // The blocks share their rows, so each point's row distances are one
+    // number for all eight, made here for eight points at a time.
+    alignas(32) uint32_t near_y[kFeaturePointCount], far_y[kFeaturePointCount];
+    const __m256i top = _mm256_set1_epi32(y0), bottom = _mm256_set1_epi32(y0 + rows - 1);
+    for (int p = 0; p < kFeaturePointCount; p += 8) {
+        __m256i nearest, farthest;
+        SpanDistances(_mm256_load_si256(reinterpret_cast<const __m256i*>(s.point_y + p)), top,
+                      bottom, nearest, farthest);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(near_y + p), nearest);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(far_y + p), farthest);
+    }
     __m256i nearest[kFeaturePointCount];
     LaneNearestFour farthest{_mm256_set1_epi32(-1), _mm256_set1_epi32(-1), _mm256_set1_epi32(-1),
                              _mm256_set1_epi32(-1)};
     for (int p = 0; p < kFeaturePointCount; ++p) {
-        // The blocks share their rows, so the row distances are one number.
-        const int y = s.point_y[p];
-        const int near_y = y < y0 ? y0 - y : (y > y1 ? y - y1 : 0);
-        const int far_y = y - y0 > y1 - y ? y - y0 : y1 - y;
-        const __m256i x = _mm256_set1_epi32(s.point_x[p]);
-        const __m256i before = _mm256_sub_epi32(left, x), after = _mm256_sub_epi32(x, right);
-        const __m256i near_x = _mm256_max_epi32(_mm256_max_epi32(before, after), zero);
-        const __m256i far_x = _mm256_sub_epi32(zero, _mm256_min_epi32(before, after));
-        nearest[p] = _mm256_add_epi32(Square(near_x), _mm256_set1_epi32(near_y * near_y));
-        Offer(farthest, _mm256_add_epi32(Square(far_x), _mm256_set1_epi32(far_y * far_y)));
+        nearest[p] = _mm256_add_epi32(columns.nearest[p], _mm256_set1_epi32(int(near_y[p])));
+        Offer(farthest, _mm256_add_epi32(columns.farthest[p], _mm256_set1_epi32(int(far_y[p]))));
     }
     // Bit p of each lane: point p is a candidate of that lane's block.
     __m256i chosen = zero;
@@ -159,34 +188,40 @@ BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, int x0, int width, i
     }
 }
 
-// The city-block distance of one rank's point from the lanes' texels. Rows
-// from 1 keep the point's row and column in the key's low 14 bits; row 0
-// keeps its own tie, decoded here.
-template <bool kFirstRow>
-BRINDLE_AVX2 inline __m256 CityBlockDistance(__m256i key, __m256i columns, __m256i row) {
+// The keys of the city-block path: the squared distance in bits 16 to 30,
+// below it the tie (in rows from 1 the point's row in bits 8 to 15 and its
+// column in bits 0 to 7; in row 0 a tie of 15 bits of its own).
+constexpr int kWideShift = 16;
+
+// The city-block distance of one rank's point from the lanes' texels, in
+// rows from 1: `texels` holds each lane's texel as row << 8 | column, so a
+// byte-wise difference from the key gives dx and dy (within -127..127), and
+// a byte-pair sum weighted 1, 1, 0, 0 adds their magnitudes and drops the
+// key's distance bytes.
+BRINDLE_AVX2 inline __m256 CityBlockDistance(__m256i key, __m256i texels) {
+    const __m256i magnitudes = _mm256_abs_epi8(_mm256_sub_epi8(key, texels));
+    return _mm256_cvtepi32_ps(_mm256_maddubs_epi16(magnitudes, _mm256_set1_epi32(0x0101)));
+}
+
+// The city-block distance of one rank's point from the lanes' texels in
+// row 0, whose tie is decoded here.
+BRINDLE_AVX2 inline __m256 FirstRowCityBlockDistance(__m256i key, __m256i columns) {
     const __m256i mask = _mm256_set1_epi32(127);
-    __m256i x, y;
-    if constexpr (kFirstRow) {
-        // tie = 2 (x + 127 q) + (x >> 6) with q = 127 - y; 16514 / 2^21
-        // divides the values below 2^14 by 127 exactly.
-        const __m256i tie = _mm256_and_si256(key, _mm256_set1_epi32(0x7FFF));
-        const __m256i twice = _mm256_srli_epi32(tie, 1);
-        __m256i q = _mm256_srli_epi32(_mm256_mullo_epi32(twice, _mm256_set1_epi32(16514)), 21);
-        x = _mm256_sub_epi32(twice, _mm256_mullo_epi32(q, mask));
-        // Column 127 wraps to 0 with q one too large; its tie bit tells.
-        const __m256i wrapped = _mm256_and_si256(
-            _mm256_cmpeq_epi32(x, _mm256_setzero_si256()),
-            _mm256_cmpeq_epi32(_mm256_and_si256(tie, _mm256_set1_epi32(1)), _mm256_set1_epi32(1)));
-        x = _mm256_blendv_epi8(x, mask, wrapped);
-        q = _mm256_add_epi32(q, wrapped);  // wrapped lanes are -1
-        y = _mm256_sub_epi32(mask, q);
-    } else {
-        x = _mm256_and_si256(key, mask);
-        y = _mm256_and_si256(_mm256_srli_epi32(key, 7), mask);
-    }
+    // tie = 2 (x + 127 q) + (x >> 6) with q = 127 - y; 16514 / 2^21
+    // divides the values below 2^14 by 127 exactly.
+    const __m256i tie = _mm256_and_si256(key, _mm256_set1_epi32(0x7FFF));
+    const __m256i twice = _mm256_srli_epi32(tie, 1);
+    __m256i q = _mm256_srli_epi32(_mm256_mullo_epi32(twice, _mm256_set1_epi32(16514)), 21);
+    __m256i x = _mm256_sub_epi32(twice, _mm256_mullo_epi32(q, mask));
+    // Column 127 wraps to 0 with q one too large; its tie bit tells.
+    const __m256i wrapped = _mm256_and_si256(
+        _mm256_cmpeq_epi32(x, _mm256_setzero_si256()),
+        _mm256_cmpeq_epi32(_mm256_and_si256(tie, _mm256_set1_epi32(1)), _mm256_set1_epi32(1)));
+    x = _mm256_blendv_epi8(x, mask, wrapped);
+    q = _mm256_add_epi32(q, wrapped);  // wrapped lanes are -1
+    const __m256i y = _mm256_sub_epi32(mask, q);
     const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(x, columns));
-    const __m256i dy = _mm256_abs_epi32(_mm256_sub_epi32(y, row));
-    return _mm256_cvtepi32_ps(_mm256_add_epi32(dx, dy));
+    return _mm256_cvtepi32_ps(_mm256_add_epi32(dx, y));  // y is the distance to row 0
 }
 
 struct LaneColours {
@@ -201,11 +236,12 @@ struct LaneAccumulator {
 template <bool kFirstRow>
 BRINDLE_AVX2 inline LaneAccumulator WeighCityBlock(const LaneNearestFour& n, const LaneColours& c,
                                                    __m256i columns, int row) {
-    const __m256i rows = _mm256_set1_epi32(row);
+    const __m256i texels = _mm256_or_si256(columns, _mm256_set1_epi32(row << 8));
     const __m256i keys[4] = {n.k0, n.k1, n.k2, n.k3};
     LaneAccumulator a{_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
     for (int k = 0; k < 4; ++k) {
-        const __m256 s = CityBlockDistance<kFirstRow>(keys[k], columns, rows);
+        const __m256 s = kFirstRow ? FirstRowCityBlockDistance(keys[k], columns)
+                                   : CityBlockDistance(keys[k], texels);
         a.x = _mm256_add_ps(a.x, _mm256_mul_ps(s, c.x[k]));
         a.y = _mm256_add_ps(a.y, _mm256_mul_ps(s, c.y[k]));
         a.z = _mm256_add_ps(a.z, _mm256_mul_ps(s, c.z[k]));
@@ -267,7 +303,7 @@ BRINDLE_AVX2 void BlockRowParts(const SynthesisScratch& s, const BlockCandidates
         for (int r = 0; r < kBlockHeight; ++r) {
             const __m256i squared = Square(_mm256_sub_epi32(y, _mm256_set1_epi32(y0 + r)));
             const __m256i part = kNarrow ? _mm256_or_si256(squared, _mm256_slli_epi32(squared, 16))
-                                         : _mm256_slli_epi32(squared, kKeyShift);
+                                         : _mm256_slli_epi32(squared, kWideShift);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row_parts[r] + v), part);
         }
     }
@@ -286,7 +322,7 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
     for (int i = 0; i < candidates.count; ++i) {
         const int p = candidates.index[i];
         column_squares[i] = _mm256_slli_epi32(
-            Square(_mm256_sub_epi32(_mm256_set1_epi32(s.point_x[p]), columns)), kKeyShift);
+            Square(_mm256_sub_epi32(_mm256_set1_epi32(s.point_x[p]), columns)), kWideShift);
         column_keys[i] = _mm256_or_si256(column_squares[i], _mm256_set1_epi32(int(s.ties[p])));
     }
     int row = y0;
@@ -295,7 +331,7 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
         for (int i = 0; i < candidates.count; ++i) {
             const int p = candidates.index[i];
             first_row_parts[i] =
-                uint32_t(s.point_y[p] * s.point_y[p]) << kKeyShift | s.first_row_ties[p];
+                uint32_t(s.point_y[p] * s.point_y[p]) << kWideShift | s.first_row_ties[p];
         }
         const LaneNearestFour n =
             NearestFourWide(column_squares, first_row_parts, candidates.count);
@@ -366,9 +402,13 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
     constexpr int kBlocks = kTextureSize / kBlockWidth;
     static_assert(kBlocks % 8 == 0, "candidates are found eight blocks at a time");
     BlockCandidates candidates[kBlocks];
+    BlockColumnParts column_parts[kBlocks / 8];
+    for (int b = 0; b < kBlocks; b += 8) {
+        MakeBlockColumnParts(scratch, b * kBlockWidth, kBlockWidth, column_parts[b / 8]);
+    }
     for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
         for (int b = 0; b < kBlocks; b += 8) {
-            FindCandidates(scratch, b * kBlockWidth, kBlockWidth, y0, kBlockHeight, candidates + b);
+            FindCandidates(scratch, column_parts[b / 8], y0, kBlockHeight, candidates + b);
         }
         for (int b = 0; b < kBlocks; ++b) {
             AccumulateWideBlock<kNeeds>(scratch, candidates[b], c, b * kBlockWidth, y0, out, range,
@@ -500,10 +540,14 @@ BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& 
     constexpr int kBlocks = kTextureSize / kNarrowBlockWidth;
     static_assert(kBlocks % 8 == 0, "candidates are found eight blocks at a time");
     BlockCandidates candidates[kBlocks];
+    BlockColumnParts column_parts[kBlocks / 8];
+    for (int b = 0; b < kBlocks; b += 8) {
+        MakeBlockColumnParts(scratch, b * kNarrowBlockWidth, kNarrowBlockWidth,
+                             column_parts[b / 8]);
+    }
     for (int y0 = 0; y0 < kTextureSize; y0 += kNarrowBlockHeight) {
         for (int b = 0; b < kBlocks; b += 8) {
-            FindCandidates(scratch, b * kNarrowBlockWidth, kNarrowBlockWidth, y0,
-                           kNarrowBlockHeight, candidates + b);
+            FindCandidates(scratch, column_parts[b / 8], y0, kNarrowBlockHeight, candidates + b);
         }
         for (int b = 0; b < kBlocks; ++b) {
             AccumulateNarrowBlock<kMetric, kNeeds>(scratch, candidates[b], c, b * kNarrowBlockWidth,

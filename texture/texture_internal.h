@@ -40,7 +40,8 @@ struct SynthesisScratch {
     // For point p and row Y: (y - Y)^2 << kKeyShift.
     alignas(32) uint32_t row_keys[kFeaturePointCount][kTextureSize];
     // The points' columns and rows, and the low bits of their keys in rows
-    // 1 to 127 and in row 0, as the vectorised paths read them.
+    // 1 to 127 (y << 8 | x: one byte each) and in row 0, as the vectorised
+    // paths read them.
     alignas(32) int32_t point_x[kFeaturePointCount];
     alignas(32) int32_t point_y[kFeaturePointCount];
     alignas(32) uint32_t ties[kFeaturePointCount];
