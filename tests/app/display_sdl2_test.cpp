@@ -1,6 +1,8 @@
 // The SDL2 display on a real X display: what the user's keys and close
 // requests become, the window it shows, and the pixels it presents. Events
 // are pushed into SDL's own queue, as SDL's X11 driver would queue them.
+// The display does its SDL work on a thread of its own: before reading back
+// what it did, the test waits for it with FlushSdl2Display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/native/display.h"
+#include "platform/native/display_sdl2.h"
 
 namespace {
 
@@ -64,6 +67,7 @@ protected:
     }
 
     bool Poll(DisplayEvent* event) {
+        brindle::platform::FlushSdl2Display();  // the pushed events reach the display's queue
         for (int i = 0; i < 20; ++i) {
             if (display->poll_event(event))
                 return true;
@@ -193,6 +197,7 @@ TEST_F(Sdl2Display, PresentsTheNewestPixels) {
     DisplayEvent event;
     while (display->poll_event(&event)) {
     }
+    brindle::platform::FlushSdl2Display();  // the display thread has shown what it was given
     SDL_Surface* surface = SDL_GetWindowSurface(ShownWindow());
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->format->BytesPerPixel, 4);
