@@ -19,7 +19,6 @@ BRINDLE_AVX2 void Convert(ValueRange range, SynthesisScratch& scratch, Pixel* ou
     const __m256 offset = _mm256_set1_ps(range.min);
     const __m256 estimate_scale =
         _mm256_set1_ps(static_cast<float>(255.0 * (1.0 / static_cast<double>(range.max))));
-    int deferred = 0;
     for (int i = 0; i < kTexelCount; i += 8) {
         __m256 x = _mm256_load_ps(&scratch.x[i]);
         __m256 y = _mm256_load_ps(&scratch.y[i]);
@@ -32,9 +31,9 @@ BRINDLE_AVX2 void Convert(ValueRange range, SynthesisScratch& scratch, Pixel* ou
         int undecided;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                             EstimateEight<kNormalize>(x, y, z, estimate_scale, undecided));
-        Defer(scratch, deferred, i / 8, undecided);
+        Defer(scratch, i / 8, undecided);
     }
-    ConvertDeferred<kOffset, kNormalize>(range, scratch, deferred, out);
+    ConvertDeferred<kOffset, kNormalize>(range, scratch, out);
 }
 
 // The whole texture through the exact steps, for scales whose estimate

@@ -126,7 +126,8 @@ BRINDLE_AVX2 inline __m256i EstimatedPixels(__m256 red, __m256 green, __m256 blu
 // or above 2^100 (near overflow in single) take the exact steps.
 //
 // EstimateEight: eight texels, already offset, to Pixels by the estimate;
-// `undecided` tells whether any byte must come from the exact steps instead.
+// `undecided` is nonzero when some byte must come from the exact steps
+// instead.
 template <bool kNormalize>
 BRINDLE_AVX2 inline __m256i EstimateEight(__m256 x, __m256 y, __m256 z, __m256 estimate_scale,
                                           int& undecided) {
@@ -152,35 +153,42 @@ BRINDLE_AVX2 inline __m256i EstimateEight(__m256 x, __m256 y, __m256 z, __m256 e
     const __m256 nearest_half = _mm256_max_ps(
         DistanceToInteger(tx), _mm256_max_ps(DistanceToInteger(ty), DistanceToInteger(tz)));
     doubtful = _mm256_or_ps(doubtful, _mm256_cmp_ps(nearest_half, decided_below, _CMP_GE_OQ));
-    undecided = !_mm256_testz_ps(doubtful, doubtful);
+    undecided = _mm256_movemask_ps(doubtful);
     return EstimatedPixels(tx, ty, tz);
 }
 
-// Records group `group` for the exact steps when `undecided`, without a
-// branch: the slot is always written, the count only then advanced.
-inline void Defer(SynthesisScratch& s, int& count, int group, int undecided) {
-    s.deferred[count] = uint16_t(group);
-    count += undecided;
+// Records whether group `group` is left to the exact steps, without a
+// branch.
+inline void Defer(SynthesisScratch& s, int group, int undecided) {
+    s.undecided[group] = uint8_t(undecided);
 }
 
-// The deferred groups through the exact steps, from the planes.
+// The groups that the estimate left undecided through the exact steps,
+// from the planes; every group's flag has been written by Defer.
 template <bool kOffset, bool kNormalize>
-BRINDLE_AVX2 void ConvertDeferred(ValueRange range, const SynthesisScratch& scratch, int count,
-                                  Pixel* out) {
+BRINDLE_AVX2 void ConvertDeferred(ValueRange range, const SynthesisScratch& scratch, Pixel* out) {
     const __m256 offset = _mm256_set1_ps(range.min);
     const __m256d exact_scale = _mm256_set1_pd(1.0 / static_cast<double>(range.max));
-    for (int k = 0; k < count; ++k) {
-        const int i = 8 * scratch.deferred[k];
-        __m256 x = _mm256_load_ps(&scratch.x[i]);
-        __m256 y = _mm256_load_ps(&scratch.y[i]);
-        __m256 z = _mm256_load_ps(&scratch.z[i]);
-        if constexpr (kOffset) {
-            x = _mm256_add_ps(x, offset);
-            y = _mm256_add_ps(y, offset);
-            z = _mm256_add_ps(z, offset);
+    constexpr int kGroups = kTexelCount / 8;
+    for (int word = 0; word < kGroups; word += 8) {
+        uint64_t flags;
+        __builtin_memcpy(&flags, scratch.undecided + word, sizeof flags);
+        while (flags != 0) {
+            // The lowest nonzero byte is the next undecided group.
+            const int byte = __builtin_ctzll(flags) / 8;
+            flags &= ~(uint64_t(0xFF) << (8 * byte));
+            const int i = 8 * (word + byte);
+            __m256 x = _mm256_load_ps(&scratch.x[i]);
+            __m256 y = _mm256_load_ps(&scratch.y[i]);
+            __m256 z = _mm256_load_ps(&scratch.z[i]);
+            if constexpr (kOffset) {
+                x = _mm256_add_ps(x, offset);
+                y = _mm256_add_ps(y, offset);
+                z = _mm256_add_ps(z, offset);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                ExactPixels<kNormalize>(x, y, z, exact_scale));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            ExactPixels<kNormalize>(x, y, z, exact_scale));
     }
 }
 

@@ -263,7 +263,6 @@ enum RangeNeeds : int { kConvertAtOnce = 0, kNeedMin = 1, kNeedMax = 2 };
 struct Destination {
     SynthesisScratch& planes;
     Pixel* pixels;
-    int deferred;  // groups left to the exact steps, for kConvertAtOnce
 };
 
 template <int kNeeds>
@@ -277,7 +276,7 @@ BRINDLE_AVX2 inline void Store(Destination& out, int index, const LaneAccumulato
         int undecided;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.pixels + index),
                             EstimateEight<true>(a.x, a.y, a.z, _mm256_setzero_ps(), undecided));
-        Defer(out.planes, out.deferred, index / 8, undecided);
+        Defer(out.planes, index / 8, undecided);
         return;
     }
     if constexpr ((kNeeds & kNeedMin) != 0) {
@@ -389,7 +388,7 @@ BRINDLE_AVX2 inline float HorizontalMax(__m256 v) {
 template <int kNeeds>
 BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
                                             SynthesisScratch& scratch, Pixel* pixels) {
-    Destination out{scratch, pixels, 0};
+    Destination out{scratch, pixels};
     LaneColours c;
     for (int k = 0; k < 4; ++k) {
         c.x[k] = _mm256_set1_ps(colours[k].x);
@@ -416,7 +415,7 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
         }
     }
     if constexpr (kNeeds == kConvertAtOnce) {
-        ConvertDeferred<false, true>(ValueRange{0.0f, 1.0f}, scratch, out.deferred, pixels);
+        ConvertDeferred<false, true>(ValueRange{0.0f, 1.0f}, scratch, pixels);
     }
     return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
 }
@@ -529,7 +528,7 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
 template <Metric kMetric, int kNeeds>
 BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& scratch,
                                          Pixel* pixels) {
-    Destination out{scratch, pixels, 0};
+    Destination out{scratch, pixels};
     LaneColours c;
     for (int k = 0; k < 4; ++k) {
         c.x[k] = _mm256_set1_ps(colours[k].x);
@@ -555,7 +554,7 @@ BRINDLE_AVX2 ValueRange AccumulateNarrow(const Vec3* colours, SynthesisScratch& 
         }
     }
     if constexpr (kNeeds == kConvertAtOnce) {
-        ConvertDeferred<false, true>(ValueRange{0.0f, 1.0f}, scratch, out.deferred, pixels);
+        ConvertDeferred<false, true>(ValueRange{0.0f, 1.0f}, scratch, pixels);
     }
     return ValueRange{HorizontalMin(range.low), HorizontalMax(range.high)};
 }

@@ -46,9 +46,11 @@ struct SynthesisScratch {
     alignas(32) int32_t point_y[kFeaturePointCount];
     alignas(32) uint32_t ties[kFeaturePointCount];
     alignas(32) uint32_t first_row_ties[kFeaturePointCount];
-    // The groups of eight texels whose bytes the vectorised conversion left
-    // to the exact steps, by first texel index / 8.
-    uint16_t deferred[kTexelCount / 8];
+    // For each group of eight texels (by first texel index / 8), nonzero
+    // when the vectorised conversion left the group's bytes to the exact
+    // steps. Written at a fixed place per group, so that no later load waits
+    // on where a store goes.
+    alignas(8) uint8_t undecided[kTexelCount / 8];
 };
 
 // Squared distances have 15 bits, held above the key's low 15 bits; those
