@@ -188,6 +188,10 @@ BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, const BlockColumnPar
     }
 }
 
+// Blocks of eight rows: shorter blocks have fewer candidates, but not so
+// many fewer that the extra searches pay.
+constexpr int kWideBlockHeight = kBlockHeight;
+
 // The keys of the city-block path: the squared distance in bits 16 to 30,
 // below it the tie (in rows from 1 the point's row in bits 8 to 15 and its
 // column in bits 0 to 7; in row 0 a tie of 15 bits of its own).
@@ -290,16 +294,20 @@ BRINDLE_AVX2 inline void Store(Destination& out, int index, const LaneAccumulato
 // The block's row parts of each candidate's keys, row by row: for row y0 + r
 // and candidate i, (y_i - y0 - r)^2, shifted into key position (wide) or
 // doubled into both 16-bit halves (narrow).
-template <bool kNarrow>
+template <bool kNarrow, int kRows>
 BRINDLE_AVX2 void BlockRowParts(const SynthesisScratch& s, const BlockCandidates& candidates,
                                 int y0, uint32_t (*row_parts)[kFeaturePointCount + 8]) {
-    alignas(32) int32_t rows_of[kFeaturePointCount + 8] = {};
+    // Only the last vector has lanes past the candidates; they are zeroed
+    // with one store rather than clearing the whole array.
+    alignas(32) int32_t rows_of[kFeaturePointCount + 8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_of + (candidates.count & ~7)),
+                       _mm256_setzero_si256());
     for (int i = 0; i < candidates.count; ++i) {
         rows_of[i] = s.point_y[candidates.index[i]];
     }
     for (int v = 0; v < candidates.count; v += 8) {
         const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows_of + v));
-        for (int r = 0; r < kBlockHeight; ++r) {
+        for (int r = 0; r < kRows; ++r) {
             const __m256i squared = Square(_mm256_sub_epi32(y, _mm256_set1_epi32(y0 + r)));
             const __m256i part = kNarrow ? _mm256_or_si256(squared, _mm256_slli_epi32(squared, 16))
                                          : _mm256_slli_epi32(squared, kWideShift);
@@ -348,11 +356,11 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
     }
     // The block's rows of each candidate's row keys, side by side, so that
     // the inner loop reaches them by its own index.
-    alignas(32) uint32_t row_keys[kBlockHeight][kFeaturePointCount + 8];
-    BlockRowParts<false>(s, candidates, y0, row_keys);
+    alignas(32) uint32_t row_keys[kWideBlockHeight][kFeaturePointCount + 8];
+    BlockRowParts<false, kWideBlockHeight>(s, candidates, y0, row_keys);
     // Two rows at a time, independent of each other; the block of row 0 has
     // an odd number of rows left, the last done alone.
-    const int end_row = y0 + kBlockHeight;
+    const int end_row = y0 + kWideBlockHeight;
     for (; row + 1 < end_row; row += 2) {
         const LaneNearestFour upper =
             NearestFourWide(column_keys, row_keys[row - y0], candidates.count);
@@ -405,9 +413,9 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
     for (int b = 0; b < kBlocks; b += 8) {
         MakeBlockColumnParts(scratch, b * kBlockWidth, kBlockWidth, column_parts[b / 8]);
     }
-    for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
+    for (int y0 = 0; y0 < kTextureSize; y0 += kWideBlockHeight) {
         for (int b = 0; b < kBlocks; b += 8) {
-            FindCandidates(scratch, column_parts[b / 8], y0, kBlockHeight, candidates + b);
+            FindCandidates(scratch, column_parts[b / 8], y0, kWideBlockHeight, candidates + b);
         }
         for (int b = 0; b < kBlocks; ++b) {
             AccumulateWideBlock<kNeeds>(scratch, candidates[b], c, b * kBlockWidth, y0, out, range,
@@ -510,7 +518,7 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
     // The block's rows of each candidate's row keys, side by side, so that
     // the inner loop reaches them by its own index.
     alignas(32) uint32_t row_keys[kNarrowBlockHeight][kFeaturePointCount + 8];
-    BlockRowParts<true>(s, candidates, y0, row_keys);
+    BlockRowParts<true, kNarrowBlockHeight>(s, candidates, y0, row_keys);
     // Two rows at a time, independent of each other.
     for (int row = y0; row < y0 + kNarrowBlockHeight; row += 2) {
         const NarrowNearestFour upper =
