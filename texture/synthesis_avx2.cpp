@@ -483,15 +483,22 @@ BRINDLE_AVX2 inline NarrowNearestFour NearestFourNarrow(const __m256i* column_pa
     return n;
 }
 
-// Eight of the sixteen texels: lanes 0..7 (kHigh false) or 8..15.
+// The 16-bit lanes of the narrow path hold the block's columns in the order
+// 0..3, 8..11 | 4..7, 12..15, so that widening the low or high 16-bit halves
+// of each 128-bit lane, which stays within those lanes, gives columns 0..7
+// or 8..15 in order.
+constexpr short kNarrowColumnOrder[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
+
+// Eight of the sixteen texels: columns 0..7 (kHigh false) or 8..15.
 template <Metric kMetric, bool kHigh>
 BRINDLE_AVX2 inline LaneAccumulator WeighNarrow(const NarrowNearestFour& n, const LaneColours& c) {
     const __m256i keys[4] = {n.k0, n.k1, n.k2, n.k3};
     LaneAccumulator a{_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
     for (int k = 0; k < 4; ++k) {
-        const __m128i half =
-            kHigh ? _mm256_extracti128_si256(keys[k], 1) : _mm256_castsi256_si128(keys[k]);
-        __m256 s = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(half));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i wide =
+            kHigh ? _mm256_unpackhi_epi16(keys[k], zero) : _mm256_unpacklo_epi16(keys[k], zero);
+        __m256 s = _mm256_cvtepi32_ps(wide);
         if constexpr (kMetric == Metric::kEuclidean) {
             s = _mm256_sqrt_ps(s);
         }
@@ -508,7 +515,7 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
                                         int x0, int y0, Destination& out, LaneRange& range) {
     const __m256i columns =
         _mm256_add_epi16(_mm256_set1_epi16(short(x0)),
-                         _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kNarrowColumnOrder)));
     __m256i column_squares[kFeaturePointCount];
     for (int i = 0; i < candidates.count; ++i) {
         const __m256i dx =
