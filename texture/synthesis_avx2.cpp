@@ -140,15 +140,11 @@ BRINDLE_AVX2 void MakeBlockColumnParts(const SynthesisScratch& s, int x0, int wi
     }
 }
 
-// The candidates of eight side-by-side blocks at once, one block per lane:
-// the points whose nearest squared distance to the block is at most the
-// fourth smallest of all points' farthest squared distances to it.
-BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, const BlockColumnParts& columns, int y0,
-                                 int rows, BlockCandidates* out) {
-    const __m256i zero = _mm256_setzero_si256();
-    // The blocks share their rows, so each point's row distances are one
-    // number for all eight, made here for eight points at a time.
-    alignas(32) uint32_t near_y[kFeaturePointCount], far_y[kFeaturePointCount];
+// Each point's squared row distances to the rows y0 .. y0 + rows - 1, to
+// the nearest and to the farthest; side-by-side blocks share their rows,
+// so these are one number per point for all of them.
+BRINDLE_AVX2 inline void RowSpanDistances(const SynthesisScratch& s, int y0, int rows,
+                                          uint32_t* near_y, uint32_t* far_y) {
     const __m256i top = _mm256_set1_epi32(y0), bottom = _mm256_set1_epi32(y0 + rows - 1);
     for (int p = 0; p < kFeaturePointCount; p += 8) {
         __m256i nearest, farthest;
@@ -157,6 +153,34 @@ BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, const BlockColumnPar
         _mm256_store_si256(reinterpret_cast<__m256i*>(near_y + p), nearest);
         _mm256_store_si256(reinterpret_cast<__m256i*>(far_y + p), farthest);
     }
+}
+
+// The index lists of `blocks` blocks from their candidate masks (bit p:
+// point p is a candidate), eight bits at a time through the table.
+BRINDLE_AVX2 inline void ListCandidates(const uint32_t* masks, int blocks, BlockCandidates* out) {
+    for (int block = 0; block < blocks; ++block) {
+        int count = 0;
+        for (int byte = 0; byte < 4; ++byte) {
+            const unsigned bits = masks[block] >> (8 * byte) & 0xFFu;
+            const __m128i positions =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBits.positions[bits]));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out[block].index + count),
+                _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), _mm256_set1_epi32(8 * byte)));
+            count += __builtin_popcount(bits);
+        }
+        out[block].count = count;
+    }
+}
+
+// The candidates of eight side-by-side blocks at once, one block per lane:
+// the points whose nearest squared distance to the block is at most the
+// fourth smallest of all points' farthest squared distances to it.
+BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, const BlockColumnParts& columns, int y0,
+                                 int rows, BlockCandidates* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    alignas(32) uint32_t near_y[kFeaturePointCount], far_y[kFeaturePointCount];
+    RowSpanDistances(s, y0, rows, near_y, far_y);
     __m256i nearest[kFeaturePointCount];
     LaneNearestFour farthest{_mm256_set1_epi32(-1), _mm256_set1_epi32(-1), _mm256_set1_epi32(-1),
                              _mm256_set1_epi32(-1)};
@@ -173,19 +197,57 @@ BRINDLE_AVX2 void FindCandidates(const SynthesisScratch& s, const BlockColumnPar
     }
     alignas(32) uint32_t masks[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(masks), chosen);
-    for (int block = 0; block < 8; ++block) {
-        int count = 0;
-        for (int byte = 0; byte < 4; ++byte) {
-            const unsigned bits = masks[block] >> (8 * byte) & 0xFFu;
-            const __m128i positions =
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBits.positions[bits]));
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(out[block].index + count),
-                _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), _mm256_set1_epi32(8 * byte)));
-            count += __builtin_popcount(bits);
-        }
-        out[block].count = count;
+    ListCandidates(masks, 8, out);
+}
+
+// The same search for sixteen side-by-side blocks of `width` columns from
+// x0, one block per 16-bit lane: squared distances have 15 bits, so they
+// add, order and compare (signed) in 16-bit lanes.
+BRINDLE_AVX2 void FindCandidates16(const SynthesisScratch& s, int x0, int width, int y0, int rows,
+                                   BlockCandidates* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i left = _mm256_add_epi16(
+        _mm256_set1_epi16(short(x0)),
+        _mm256_mullo_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                           _mm256_set1_epi16(short(width))));
+    const __m256i right = _mm256_add_epi16(left, _mm256_set1_epi16(short(width - 1)));
+    alignas(32) uint32_t near_y[kFeaturePointCount], far_y[kFeaturePointCount];
+    RowSpanDistances(s, y0, rows, near_y, far_y);
+    __m256i nearest[kFeaturePointCount];
+    __m256i k0 = _mm256_set1_epi16(-1), k1 = k0, k2 = k0, k3 = k0;
+    for (int p = 0; p < kFeaturePointCount; ++p) {
+        const __m256i x = _mm256_set1_epi16(short(s.point_x[p]));
+        const __m256i before = _mm256_sub_epi16(left, x), after = _mm256_sub_epi16(x, right);
+        const __m256i near_x = _mm256_max_epi16(_mm256_max_epi16(before, after), zero);
+        const __m256i far_x = _mm256_sub_epi16(zero, _mm256_min_epi16(before, after));
+        nearest[p] = _mm256_add_epi16(_mm256_mullo_epi16(near_x, near_x),
+                                      _mm256_set1_epi16(short(near_y[p])));
+        const __m256i key =
+            _mm256_add_epi16(_mm256_mullo_epi16(far_x, far_x), _mm256_set1_epi16(short(far_y[p])));
+        // The insertion of Offer, in 16-bit lanes.
+        k3 = _mm256_min_epu16(k3, _mm256_max_epu16(k2, key));
+        k2 = _mm256_min_epu16(k2, _mm256_max_epu16(k1, key));
+        k1 = _mm256_min_epu16(k1, _mm256_max_epu16(k0, key));
+        k0 = _mm256_min_epu16(k0, key);
     }
+    // Bit p of each lane, for points 0..15 and 16..31 apart.
+    __m256i low = zero, high = zero;
+    for (int p = 0; p < kFeaturePointCount / 2; ++p) {
+        const __m256i bit = _mm256_set1_epi16(short(1u << p));
+        low = _mm256_or_si256(low, _mm256_andnot_si256(_mm256_cmpgt_epi16(nearest[p], k3), bit));
+        high = _mm256_or_si256(high,
+                               _mm256_andnot_si256(_mm256_cmpgt_epi16(nearest[p + 16], k3), bit));
+    }
+    // Interleaved, the halves make each block's 32-bit mask: the low unpack
+    // holds blocks 0..3 and 8..11, the high one 4..7 and 12..15.
+    const __m256i first = _mm256_unpacklo_epi16(low, high);
+    const __m256i second = _mm256_unpackhi_epi16(low, high);
+    alignas(32) uint32_t masks[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(masks),
+                       _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(masks + 8),
+                       _mm256_permute2x128_si256(first, second, 0x31));
+    ListCandidates(masks, 16, out);
 }
 
 // Blocks of eight rows: shorter blocks have fewer candidates, but not so
@@ -405,18 +467,12 @@ BRINDLE_AVX2 ValueRange AccumulateCityBlock(const FeaturePoint* points, const Ve
     }
     const Vec3 first_texel = AccumulateFirstTexel(Metric::kCityBlock, points, colours);
     LaneRange range{_mm256_set1_ps(FLT_MAX), _mm256_set1_ps(FLT_MIN)};
-    // A row of blocks' candidates first, eight blocks per search.
+    // A row of blocks' candidates first, all sixteen in one search.
     constexpr int kBlocks = kTextureSize / kBlockWidth;
-    static_assert(kBlocks % 8 == 0, "candidates are found eight blocks at a time");
+    static_assert(kBlocks == 16, "a row of blocks is found in one search");
     BlockCandidates candidates[kBlocks];
-    BlockColumnParts column_parts[kBlocks / 8];
-    for (int b = 0; b < kBlocks; b += 8) {
-        MakeBlockColumnParts(scratch, b * kBlockWidth, kBlockWidth, column_parts[b / 8]);
-    }
     for (int y0 = 0; y0 < kTextureSize; y0 += kWideBlockHeight) {
-        for (int b = 0; b < kBlocks; b += 8) {
-            FindCandidates(scratch, column_parts[b / 8], y0, kWideBlockHeight, candidates + b);
-        }
+        FindCandidates16(scratch, 0, kBlockWidth, y0, kWideBlockHeight, candidates);
         for (int b = 0; b < kBlocks; ++b) {
             AccumulateWideBlock<kNeeds>(scratch, candidates[b], c, b * kBlockWidth, y0, out, range,
                                         first_texel);
