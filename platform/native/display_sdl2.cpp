@@ -309,6 +309,9 @@ bool ShowsOnScreen() {
 
 // The display thread ------------------------------------------------------
 
+constexpr int kStartAttempts = 3;
+constexpr Uint32 kStartRetryMs = 200;
+
 // Initialises SDL's video on the display thread; false when it shows nothing.
 bool StartSdl() {
     // The software surface path: exact pixels, no GL context needed.
@@ -319,13 +322,21 @@ bool StartSdl() {
     // Alt+F4 reaches the program as keys, which close it through
     // DefWindowProcA as on Win32.
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return false;
-    if (!ShowsOnScreen()) {
-        SDL_Quit();
-        return false;
+    // A display that is named but does not answer at once (an X server still
+    // starting, or busy with a burst of clients) gets a few more tries
+    // before the program is told there is none.
+    const bool display_named = std::getenv("DISPLAY") != nullptr;
+    const int attempts = display_named ? kStartAttempts : 1;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            if (ShowsOnScreen())
+                return true;
+            SDL_Quit();
+        }
+        if (attempt < attempts)
+            SDL_Delay(kStartRetryMs);
     }
-    return true;
+    return false;
 }
 
 void DestroySdlWindow(Sdl2Window& w) {
