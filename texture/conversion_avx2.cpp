@@ -11,8 +11,10 @@ namespace {
 
 using avx2::ConvertDeferred;
 using avx2::Defer;
+using avx2::EightTexels;
 using avx2::EstimateEight;
 using avx2::ExactPixels;
+using avx2::LoadEight;
 
 template <bool kOffset, bool kNormalize>
 BRINDLE_AVX2 void Convert(ValueRange range, SynthesisScratch& scratch, Pixel* out) {
@@ -20,17 +22,10 @@ BRINDLE_AVX2 void Convert(ValueRange range, SynthesisScratch& scratch, Pixel* ou
     const __m256 estimate_scale =
         _mm256_set1_ps(static_cast<float>(255.0 * (1.0 / static_cast<double>(range.max))));
     for (int i = 0; i < kTexelCount; i += 8) {
-        __m256 x = _mm256_load_ps(&scratch.x[i]);
-        __m256 y = _mm256_load_ps(&scratch.y[i]);
-        __m256 z = _mm256_load_ps(&scratch.z[i]);
-        if constexpr (kOffset) {
-            x = _mm256_add_ps(x, offset);
-            y = _mm256_add_ps(y, offset);
-            z = _mm256_add_ps(z, offset);
-        }
+        const EightTexels t = LoadEight<kOffset>(scratch, i, offset);
         int undecided;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            EstimateEight<kNormalize>(x, y, z, estimate_scale, undecided));
+                            EstimateEight<kNormalize>(t.x, t.y, t.z, estimate_scale, undecided));
         Defer(scratch, i / 8, undecided);
     }
     ConvertDeferred<kOffset, kNormalize>(range, scratch, out);
@@ -43,16 +38,9 @@ BRINDLE_AVX2 void ConvertExactly(ValueRange range, const SynthesisScratch& scrat
     const __m256 offset = _mm256_set1_ps(range.min);
     const __m256d scale = _mm256_set1_pd(1.0 / static_cast<double>(range.max));
     for (int i = 0; i < kTexelCount; i += 8) {
-        __m256 x = _mm256_load_ps(&scratch.x[i]);
-        __m256 y = _mm256_load_ps(&scratch.y[i]);
-        __m256 z = _mm256_load_ps(&scratch.z[i]);
-        if constexpr (kOffset) {
-            x = _mm256_add_ps(x, offset);
-            y = _mm256_add_ps(y, offset);
-            z = _mm256_add_ps(z, offset);
-        }
+        const EightTexels t = LoadEight<kOffset>(scratch, i, offset);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            ExactPixels<kNormalize>(x, y, z, scale));
+                            ExactPixels<kNormalize>(t.x, t.y, t.z, scale));
     }
 }
 

@@ -7,7 +7,7 @@
 // rounding boundary.
 //
 // Functions in this file (namespace avx2): ExactPixels, EstimateEight,
-// Defer, ConvertDeferred and their helpers; the margins kScalingMargin and
+// LoadEight, Defer, ConvertDeferred and their helpers; the margins kScalingMargin and
 // kNormalizingMargin; the BRINDLE_AVX2 function attribute.
 #pragma once
 
@@ -157,6 +157,24 @@ BRINDLE_AVX2 inline __m256i EstimateEight(__m256 x, __m256 y, __m256 z, __m256 e
     return EstimatedPixels(tx, ty, tz);
 }
 
+// Texels i to i + 7 from the accumulator planes, with the running minimum
+// added when the offset switch is on.
+struct EightTexels {
+    __m256 x, y, z;
+};
+
+template <bool kOffset>
+BRINDLE_AVX2 inline EightTexels LoadEight(const SynthesisScratch& scratch, int i, __m256 offset) {
+    EightTexels t{_mm256_load_ps(&scratch.x[i]), _mm256_load_ps(&scratch.y[i]),
+                  _mm256_load_ps(&scratch.z[i])};
+    if constexpr (kOffset) {
+        t.x = _mm256_add_ps(t.x, offset);
+        t.y = _mm256_add_ps(t.y, offset);
+        t.z = _mm256_add_ps(t.z, offset);
+    }
+    return t;
+}
+
 // Records whether group `group` is left to the exact steps, without a
 // branch.
 inline void Defer(SynthesisScratch& s, int group, int undecided) {
@@ -178,16 +196,9 @@ BRINDLE_AVX2 void ConvertDeferred(ValueRange range, const SynthesisScratch& scra
             const int byte = __builtin_ctzll(flags) / 8;
             flags &= ~(uint64_t(0xFF) << (8 * byte));
             const int i = 8 * (word + byte);
-            __m256 x = _mm256_load_ps(&scratch.x[i]);
-            __m256 y = _mm256_load_ps(&scratch.y[i]);
-            __m256 z = _mm256_load_ps(&scratch.z[i]);
-            if constexpr (kOffset) {
-                x = _mm256_add_ps(x, offset);
-                y = _mm256_add_ps(y, offset);
-                z = _mm256_add_ps(z, offset);
-            }
+            const EightTexels t = LoadEight<kOffset>(scratch, i, offset);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                                ExactPixels<kNormalize>(x, y, z, exact_scale));
+                                ExactPixels<kNormalize>(t.x, t.y, t.z, exact_scale));
         }
     }
 }

@@ -290,4 +290,16 @@ SynthesisPath ActiveSynthesisPath() {
     return best;
 }
 
+const char* SynthesisPathName(SynthesisPath path) {
+    switch (path) {
+        case SynthesisPath::kAuto:
+            return "auto";
+        case SynthesisPath::kScalar:
+            return "scalar";
+        case SynthesisPath::kAvx2:
+            return "avx2";
+    }
+    return "unknown";
+}
+
 }  // namespace brindle::texture_internal

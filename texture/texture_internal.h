@@ -5,7 +5,7 @@
 // DrawParametersInto, Normalize, ComponentByte, PackPixel, SynthesizeWith;
 // the working storage (SynthesisScratch, kKeyShift); the choice of synthesis
 // path (SynthesisPath, SetSynthesisPath, ActiveSynthesisPath,
-// SynthesisPathSupported).
+// SynthesisPathSupported, SynthesisPathName).
 #pragma once
 
 #include <cstdint>
@@ -80,5 +80,7 @@ bool SynthesisPathSupported(SynthesisPath path);
 bool SetSynthesisPath(SynthesisPath path);
 // The path that runs now (never kAuto).
 SynthesisPath ActiveSynthesisPath();
+// "auto", "scalar" or "avx2", for reports.
+const char* SynthesisPathName(SynthesisPath path);
 
 }  // namespace brindle::texture_internal

@@ -20,6 +20,7 @@ namespace brindle {
 namespace {
 
 using texture_internal::SynthesisPath;
+using texture_internal::SynthesisPathName;
 
 constexpr int kTextures = 2000;
 constexpr int kAnyMetric = -1;
@@ -55,18 +56,6 @@ const char* MetricName(int metric) {
             return "city-block";
     }
     return "all";
-}
-
-const char* PathName(SynthesisPath path) {
-    switch (path) {
-        case SynthesisPath::kAuto:
-            return "auto";
-        case SynthesisPath::kScalar:
-            return "scalar";
-        case SynthesisPath::kAvx2:
-            return "avx2";
-    }
-    return "?";
 }
 
 using Synthesizer = void (*)(const TextureParameters&, Pixel*);
@@ -157,8 +146,8 @@ void PrintMedianSummary() {
     for (size_t p = 0; p < paths.size(); ++p) {
         const std::string name =
             paths[p] == SynthesisPath::kAuto
-                ? std::string(PathName(texture_internal::ActiveSynthesisPath())) + "*"
-                : PathName(paths[p]);
+                ? std::string(SynthesisPathName(texture_internal::ActiveSynthesisPath())) + "*"
+                : SynthesisPathName(paths[p]);
         for (int metric : {kAnyMetric, 0, 1, 2}) {
             std::vector<double> o, t;
             for (int i = 0; i < kTextures; ++i) {

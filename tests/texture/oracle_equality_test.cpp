@@ -23,6 +23,7 @@ namespace brindle {
 namespace {
 
 using texture_internal::SynthesisPath;
+using texture_internal::SynthesisPathName;
 
 constexpr int kComparedTextures = 2000;
 
@@ -94,18 +95,6 @@ std::string DescribeMismatch(int index) {
 
 const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2};
 
-const char* PathName(SynthesisPath path) {
-    switch (path) {
-        case SynthesisPath::kAuto:
-            return "auto";
-        case SynthesisPath::kScalar:
-            return "scalar";
-        case SynthesisPath::kAvx2:
-            return "avx2";
-    }
-    return "unknown";
-}
-
 // Each test forces every path that the processor has, then restores the
 // automatic choice. One test covers all paths so that the oracle runs once.
 class OracleEquality : public ::testing::Test {
@@ -118,7 +107,7 @@ protected:
             if (texture_internal::SynthesisPathSupported(path)) {
                 paths.push_back(path);
             } else {
-                std::printf("path %s: not supported here, not tested\n", PathName(path));
+                std::printf("path %s: not supported here, not tested\n", SynthesisPathName(path));
             }
         }
         return paths;
@@ -147,7 +136,7 @@ std::vector<int> Mismatches(const OracleSequence& oracle) {
 TEST_F(OracleEquality, FirstTexturesMatchByteForByteOnEveryPath) {
     const OracleSequence& oracle = Oracle();
     for (SynthesisPath path : SupportedPaths()) {
-        SCOPED_TRACE(PathName(path));
+        SCOPED_TRACE(SynthesisPathName(path));
         ASSERT_TRUE(texture_internal::SetSynthesisPath(path));
         const std::vector<int> mismatches = Mismatches(oracle);
         const auto first = std::find(mismatches.begin(), mismatches.end(), 1);
@@ -168,7 +157,7 @@ TEST_F(OracleEquality, ProcessWideGeneratorFollowsTheSequence) {
         oracle::OracleGenerateTexture(texture.data());
     }
     for (SynthesisPath path : SupportedPaths()) {
-        SCOPED_TRACE(PathName(path));
+        SCOPED_TRACE(SynthesisPathName(path));
         ASSERT_TRUE(texture_internal::SetSynthesisPath(path));
         SeedRandom(0);
         const Pixel* buffer = SynthesizeNextTexture();
@@ -218,7 +207,7 @@ TEST_F(OracleEquality, TiedPointSetsMatchOnEveryPath) {
                 const auto differs =
                     std::mismatch(expected.begin(), expected.end(), actual.begin());
                 ASSERT_TRUE(differs.first == expected.end())
-                    << PathName(path) << ", point set starting (" << points[0].x << ", "
+                    << SynthesisPathName(path) << ", point set starting (" << points[0].x << ", "
                     << points[0].y << "), variant " << variant << ": texel "
                     << (differs.first - expected.begin());
             }
