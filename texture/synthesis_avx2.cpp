@@ -30,57 +30,81 @@ using avx2::ConvertDeferred;
 using avx2::Defer;
 using avx2::EstimateEight;
 
+// Unsigned lane operations for the two key widths: 32-bit keys carry the
+// tie-break, 16-bit keys are bare squared distances.
+struct Lanes32 {
+    BRINDLE_AVX2 static __m256i Min(__m256i a, __m256i b) { return _mm256_min_epu32(a, b); }
+    BRINDLE_AVX2 static __m256i Max(__m256i a, __m256i b) { return _mm256_max_epu32(a, b); }
+    BRINDLE_AVX2 static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
+};
+
+struct Lanes16 {
+    BRINDLE_AVX2 static __m256i Min(__m256i a, __m256i b) { return _mm256_min_epu16(a, b); }
+    BRINDLE_AVX2 static __m256i Max(__m256i a, __m256i b) { return _mm256_max_epu16(a, b); }
+    BRINDLE_AVX2 static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+};
+
 // Each lane's four smallest keys, ascending, with multiplicity.
-struct LaneNearestFour {
+template <class L>
+struct NearestFour {
     __m256i k0, k1, k2, k3;
 };
+
+using LaneNearestFour = NearestFour<Lanes32>;
+using NarrowNearestFour = NearestFour<Lanes16>;
 
 // Inserts `key` into each lane's sorted four, dropping the largest: slot k
 // becomes the smaller of itself and the larger of slot k - 1 and the key.
 // Every slot reads only the old slots, so the four updates do not wait on
 // each other and need no temporaries.
-BRINDLE_AVX2 inline void Offer(LaneNearestFour& n, __m256i key) {
-    n.k3 = _mm256_min_epu32(n.k3, _mm256_max_epu32(n.k2, key));
-    n.k2 = _mm256_min_epu32(n.k2, _mm256_max_epu32(n.k1, key));
-    n.k1 = _mm256_min_epu32(n.k1, _mm256_max_epu32(n.k0, key));
-    n.k0 = _mm256_min_epu32(n.k0, key);
+template <class L>
+BRINDLE_AVX2 inline void Offer(NearestFour<L>& n, __m256i key) {
+    n.k3 = L::Min(n.k3, L::Max(n.k2, key));
+    n.k2 = L::Min(n.k2, L::Max(n.k1, key));
+    n.k1 = L::Min(n.k1, L::Max(n.k0, key));
+    n.k0 = L::Min(n.k0, key);
 }
 
 // The first four keys of a lane sorted by a network of five exchanges,
 // cheaper than four insertions into empty slots.
-BRINDLE_AVX2 inline LaneNearestFour SortFour(__m256i a, __m256i b, __m256i c, __m256i d) {
-    __m256i low = _mm256_min_epu32(a, b);
-    b = _mm256_max_epu32(a, b);
+template <class L>
+BRINDLE_AVX2 inline NearestFour<L> SortFour(__m256i a, __m256i b, __m256i c, __m256i d) {
+    __m256i low = L::Min(a, b);
+    b = L::Max(a, b);
     a = low;
-    low = _mm256_min_epu32(c, d);
-    d = _mm256_max_epu32(c, d);
+    low = L::Min(c, d);
+    d = L::Max(c, d);
     c = low;
-    low = _mm256_min_epu32(a, c);
-    c = _mm256_max_epu32(a, c);
+    low = L::Min(a, c);
+    c = L::Max(a, c);
     a = low;
-    low = _mm256_min_epu32(b, d);
-    d = _mm256_max_epu32(b, d);
+    low = L::Min(b, d);
+    d = L::Max(b, d);
     b = low;
-    low = _mm256_min_epu32(b, c);
-    c = _mm256_max_epu32(b, c);
+    low = L::Min(b, c);
+    c = L::Max(b, c);
     b = low;
-    return LaneNearestFour{a, b, c, d};
+    return NearestFour<L>{a, b, c, d};
 }
 
-// The key of candidate i in row r of a block: its column part plus its row
+// The key of candidate i in a row of a block: its column part plus its row
 // part, broadcast.
-BRINDLE_AVX2 inline __m256i WideKey(const __m256i* column_part, const uint32_t* row_part, int i) {
-    return _mm256_add_epi32(column_part[i], _mm256_set1_epi32(int(row_part[i])));
+template <class L>
+BRINDLE_AVX2 inline __m256i CandidateKey(const __m256i* column_part, const uint32_t* row_part,
+                                         int i) {
+    return L::Add(column_part[i], _mm256_set1_epi32(int(row_part[i])));
 }
 
-// Each lane's four smallest keys over `count` (at least four) candidates.
-BRINDLE_AVX2 inline LaneNearestFour NearestFourWide(const __m256i* column_part,
-                                                    const uint32_t* row_part, int count) {
-    LaneNearestFour n =
-        SortFour(WideKey(column_part, row_part, 0), WideKey(column_part, row_part, 1),
-                 WideKey(column_part, row_part, 2), WideKey(column_part, row_part, 3));
+// Each lane's four smallest keys over `count` (at least four) candidates:
+// the first four by the network, the others by insertion.
+template <class L>
+BRINDLE_AVX2 inline NearestFour<L> NearestFourOf(const __m256i* column_part,
+                                                 const uint32_t* row_part, int count) {
+    NearestFour<L> n = SortFour<L>(
+        CandidateKey<L>(column_part, row_part, 0), CandidateKey<L>(column_part, row_part, 1),
+        CandidateKey<L>(column_part, row_part, 2), CandidateKey<L>(column_part, row_part, 3));
     for (int i = 4; i < count; ++i) {
-        Offer(n, WideKey(column_part, row_part, i));
+        Offer(n, CandidateKey<L>(column_part, row_part, i));
     }
     return n;
 }
@@ -403,7 +427,7 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
                 uint32_t(s.point_y[p] * s.point_y[p]) << kWideShift | s.first_row_ties[p];
         }
         const LaneNearestFour n =
-            NearestFourWide(column_squares, first_row_parts, candidates.count);
+            NearestFourOf<Lanes32>(column_squares, first_row_parts, candidates.count);
         LaneAccumulator a = WeighCityBlock<true>(n, c, columns, 0);
         if (x0 == 0) {
             // Texel (0, 0) orders its ties by draw order instead.
@@ -425,9 +449,9 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
     const int end_row = y0 + kWideBlockHeight;
     for (; row + 1 < end_row; row += 2) {
         const LaneNearestFour upper =
-            NearestFourWide(column_keys, row_keys[row - y0], candidates.count);
+            NearestFourOf<Lanes32>(column_keys, row_keys[row - y0], candidates.count);
         const LaneNearestFour lower =
-            NearestFourWide(column_keys, row_keys[row + 1 - y0], candidates.count);
+            NearestFourOf<Lanes32>(column_keys, row_keys[row + 1 - y0], candidates.count);
         Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(upper, c, columns, row),
                       range);
         Store<kNeeds>(out, (row + 1) * kTextureSize + x0,
@@ -435,7 +459,7 @@ BRINDLE_AVX2 void AccumulateWideBlock(const SynthesisScratch& s, const BlockCand
     }
     if (row < end_row) {
         const LaneNearestFour n =
-            NearestFourWide(column_keys, row_keys[row - y0], candidates.count);
+            NearestFourOf<Lanes32>(column_keys, row_keys[row - y0], candidates.count);
         Store<kNeeds>(out, row * kTextureSize + x0, WeighCityBlock<false>(n, c, columns, row),
                       range);
     }
@@ -491,54 +515,6 @@ constexpr int kNarrowBlockWidth = 16;
 constexpr int kNarrowBlockHeight = kBlockHeight;
 static_assert(kNarrowBlockHeight % 2 == 0, "rows go two at a time");
 
-struct NarrowNearestFour {
-    __m256i k0, k1, k2, k3;
-};
-
-// The same insertion as for the wide keys, in 16-bit lanes.
-BRINDLE_AVX2 inline void Offer(NarrowNearestFour& n, __m256i key) {
-    n.k3 = _mm256_min_epu16(n.k3, _mm256_max_epu16(n.k2, key));
-    n.k2 = _mm256_min_epu16(n.k2, _mm256_max_epu16(n.k1, key));
-    n.k1 = _mm256_min_epu16(n.k1, _mm256_max_epu16(n.k0, key));
-    n.k0 = _mm256_min_epu16(n.k0, key);
-}
-
-BRINDLE_AVX2 inline NarrowNearestFour SortFour16(__m256i a, __m256i b, __m256i c, __m256i d) {
-    __m256i low = _mm256_min_epu16(a, b);
-    b = _mm256_max_epu16(a, b);
-    a = low;
-    low = _mm256_min_epu16(c, d);
-    d = _mm256_max_epu16(c, d);
-    c = low;
-    low = _mm256_min_epu16(a, c);
-    c = _mm256_max_epu16(a, c);
-    a = low;
-    low = _mm256_min_epu16(b, d);
-    d = _mm256_max_epu16(b, d);
-    b = low;
-    low = _mm256_min_epu16(b, c);
-    c = _mm256_max_epu16(b, c);
-    b = low;
-    return NarrowNearestFour{a, b, c, d};
-}
-
-BRINDLE_AVX2 inline __m256i NarrowKey(const __m256i* column_part, const uint32_t* row_part, int i) {
-    return _mm256_add_epi16(column_part[i], _mm256_set1_epi32(int(row_part[i])));
-}
-
-// Each lane's four smallest squared distances over `count` (at least four)
-// candidates: the first four by the network, the others by insertion.
-BRINDLE_AVX2 inline NarrowNearestFour NearestFourNarrow(const __m256i* column_part,
-                                                        const uint32_t* row_part, int count) {
-    NarrowNearestFour n =
-        SortFour16(NarrowKey(column_part, row_part, 0), NarrowKey(column_part, row_part, 1),
-                   NarrowKey(column_part, row_part, 2), NarrowKey(column_part, row_part, 3));
-    for (int i = 4; i < count; ++i) {
-        Offer(n, NarrowKey(column_part, row_part, i));
-    }
-    return n;
-}
-
 // The 16-bit lanes of the narrow path hold the block's columns in the order
 // 0..3, 8..11 | 4..7, 12..15, so that widening the low or high 16-bit halves
 // of each 128-bit lane, which stays within those lanes, gives columns 0..7
@@ -585,9 +561,9 @@ BRINDLE_AVX2 void AccumulateNarrowBlock(const SynthesisScratch& s,
     // Two rows at a time, independent of each other.
     for (int row = y0; row < y0 + kNarrowBlockHeight; row += 2) {
         const NarrowNearestFour upper =
-            NearestFourNarrow(column_squares, row_keys[row - y0], candidates.count);
+            NearestFourOf<Lanes16>(column_squares, row_keys[row - y0], candidates.count);
         const NarrowNearestFour lower =
-            NearestFourNarrow(column_squares, row_keys[row + 1 - y0], candidates.count);
+            NearestFourOf<Lanes16>(column_squares, row_keys[row + 1 - y0], candidates.count);
         const int index = row * kTextureSize + x0;
         Store<kNeeds>(out, index, WeighNarrow<kMetric, false>(upper, c), range);
         Store<kNeeds>(out, index + 8, WeighNarrow<kMetric, true>(upper, c), range);
