@@ -6,38 +6,10 @@
 //   build/release/bin/kelpie_bench
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "framework/Kelpie.h"
-
-// The replacements below pair operator new with free by design.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-// Counts every allocation of the process, so a benchmark can tell how many
-// its loop made.
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -68,7 +40,7 @@ CountingWindow& Window() {
 }
 
 void ReportAllocations(benchmark::State& state, long before) {
-    const long made = gAllocations.load() - before;
+    const long made = brindle::testing_support::AllocationCount() - before;
     state.counters["allocs_per_msg"] =
         benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
 }
@@ -78,7 +50,7 @@ void BM_DirectWndProc(benchmark::State& state) {
     _KpCustomWindow* object = &window;
     HWND handle = window.hWnd;
     benchmark::DoNotOptimize(object);
-    const long before = gAllocations.load();
+    const long before = brindle::testing_support::AllocationCount();
     for (auto _ : state)
         benchmark::DoNotOptimize(object->WndProc(handle, WM_APP, 1, 0));
     ReportAllocations(state, before);
@@ -87,7 +59,7 @@ BENCHMARK(BM_DirectWndProc);
 
 void BM_KpWindowProc(benchmark::State& state) {
     HWND handle = Window().hWnd;
-    const long before = gAllocations.load();
+    const long before = brindle::testing_support::AllocationCount();
     for (auto _ : state)
         benchmark::DoNotOptimize(_KpWindowProc(handle, WM_APP, 1, 0));
     ReportAllocations(state, before);
@@ -131,7 +103,7 @@ BENCHMARK(BM_PeekEmptyQueue);
 
 void BM_PumpEmptyQueue(benchmark::State& state) {
     Window();
-    const long before = gAllocations.load();
+    const long before = brindle::testing_support::AllocationCount();
     for (auto _ : state)
         _KpPumpMessages(nullptr, nullptr);
     ReportAllocations(state, before);

@@ -1,32 +1,12 @@
 // The hot paths allocate nothing: dispatching a message, an empty
 // PeekMessageA, a 128 x 128 BitBlt into a window DC and SetBitmapBits.
-// The global operator new counts every allocation of the process.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/native/testing.h"
 #include "platform/win32.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -71,10 +51,10 @@ protected:
 template <typename Body>
 long AllocationsDuring(Body body) {
     body();  // warm up: first uses may size buffers once
-    const long before = allocations.load();
+    const long before = brindle::testing_support::AllocationCount();
     for (int i = 0; i < kRounds; ++i)
         body();
-    return allocations.load() - before;
+    return brindle::testing_support::AllocationCount() - before;
 }
 
 // The counter itself counts: making an object does allocate.

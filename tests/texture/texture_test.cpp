@@ -1,57 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <new>
 #include <vector>
 
+#include "tests/support/allocation_counter.h"
 #include "tests/texture/texture_oracle.h"
 #include "texture/random.h"
 #include "texture/texture.h"
 #include "texture/texture_internal.h"
-
-// Counts every allocation of the process, so that a test can show that the
-// synthesiser allocates nothing once it is warm. The replacements pair
-// malloc with free, which GCC cannot see through.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace brindle {
 namespace {
@@ -227,13 +186,13 @@ TEST(TextureSynthesis, AllocatesNothingOnceWarm) {
     SynthesizeTexture(first, pixels.data());
     SeedRandom(0);
     SynthesizeNextTexture();
-    const long before = g_allocations.load();
+    const long before = testing_support::AllocationCount();
     for (uint64_t index : {1, 2, 3, 4}) {
         const TextureParameters p = TextureParametersAt(index);
         SynthesizeTexture(p, pixels.data());
         SynthesizeNextTexture();
     }
-    EXPECT_EQ(g_allocations.load(), before);
+    EXPECT_EQ(testing_support::AllocationCount(), before);
 }
 
 TEST(ColourComponent, NamedValues) {
