@@ -18,7 +18,6 @@
 // is x + 127 (127 - y), doubled, plus 1 for column 127 (x >> 6 tells 0 from
 // 127), and fits in 15 bits.
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -139,20 +138,6 @@ ValueRange AccumulateRowsScalar(Metric metric, const Vec3* colours, SynthesisScr
     return range;
 }
 
-SynthesisPath BestSupportedPath() {
-#ifdef BRINDLE_HAVE_AVX2_PATH
-    // Initialises the feature bits even when called before the runtime's own
-    // constructors have run (from another static initialiser).
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
-        return SynthesisPath::kAvx2;
-    }
-#endif
-    return SynthesisPath::kScalar;
-}
-
-std::atomic<SynthesisPath> g_forced_path{SynthesisPath::kAuto};
-
 }  // namespace
 
 void ConvertTextureScalar(const TextureSwitches& switches, ValueRange range,
@@ -248,58 +233,12 @@ ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoin
     return range;
 }
 
-void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
-                    const Vec3* colours, SynthesisScratch& scratch, Pixel* out) {
-#ifdef BRINDLE_HAVE_AVX2_PATH
-    if (ActiveSynthesisPath() == SynthesisPath::kAvx2) {
-        SynthesizeTextureAvx2(switches, points, colours, scratch, out);
-        return;
-    }
-#endif
+void SynthesizeTextureScalar(const TextureSwitches& switches, const FeaturePoint* points,
+                             const Vec3* colours, SynthesisScratch& scratch, Pixel* out) {
     PrepareKeyTables(points, scratch);
     const ValueRange range = Merge(AccumulateFirstRow(switches, points, colours, scratch),
                                    AccumulateRowsScalar(switches.metric, colours, scratch, points));
     ConvertTextureScalar(switches, ApplyOffset(switches, range), scratch, out);
-}
-
-bool SynthesisPathSupported(SynthesisPath path) {
-    switch (path) {
-        case SynthesisPath::kAuto:
-        case SynthesisPath::kScalar:
-            return true;
-        case SynthesisPath::kAvx2:
-            return BestSupportedPath() == SynthesisPath::kAvx2;
-    }
-    return false;
-}
-
-bool SetSynthesisPath(SynthesisPath path) {
-    if (!SynthesisPathSupported(path)) {
-        return false;
-    }
-    g_forced_path.store(path, std::memory_order_relaxed);
-    return true;
-}
-
-SynthesisPath ActiveSynthesisPath() {
-    const SynthesisPath forced = g_forced_path.load(std::memory_order_relaxed);
-    if (forced != SynthesisPath::kAuto) {
-        return forced;
-    }
-    static const SynthesisPath best = BestSupportedPath();
-    return best;
-}
-
-const char* SynthesisPathName(SynthesisPath path) {
-    switch (path) {
-        case SynthesisPath::kAuto:
-            return "auto";
-        case SynthesisPath::kScalar:
-            return "scalar";
-        case SynthesisPath::kAvx2:
-            return "avx2";
-    }
-    return "unknown";
 }
 
 }  // namespace brindle::texture_internal

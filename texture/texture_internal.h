@@ -5,7 +5,7 @@
 // DrawParametersInto, Normalize, ComponentByte, PackPixel, SynthesizeWith;
 // the working storage (SynthesisScratch, kKeyShift); the choice of synthesis
 // path (SynthesisPath, SetSynthesisPath, ActiveSynthesisPath,
-// SynthesisPathSupported, SynthesisPathName).
+// SynthesisPathSupported, SynthesisPathName, ChooseSynthesisPath).
 #pragma once
 
 #include <cstdint>
@@ -71,16 +71,27 @@ TextureSwitches DrawParametersInto(FeaturePoint* points, Vec3* colours);
 void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
                     const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
 
-// The ways of finding each texel's four nearest points. kAuto takes the
-// fastest that the processor supports; tests force each in turn.
-enum class SynthesisPath : int { kAuto, kScalar, kAvx2 };
+// The ways of synthesising a texture, slowest first; every one gives the
+// same bits. kAuto takes the fastest that this build and processor run;
+// BRINDLE_SYNTHESIS in the environment or tests force one.
+enum class SynthesisPath : int { kAuto, kScalar, kSse, kAvx2, kNeon };
 
 bool SynthesisPathSupported(SynthesisPath path);
 // Returns false (and changes nothing) for a path this processor lacks.
 bool SetSynthesisPath(SynthesisPath path);
 // The path that runs now (never kAuto).
 SynthesisPath ActiveSynthesisPath();
-// "auto", "scalar" or "avx2", for reports.
+// "auto", "scalar", "sse", "avx2" or "neon", for reports.
 const char* SynthesisPathName(SynthesisPath path);
+
+// The path that a BRINDLE_SYNTHESIS value asks for, null or empty being
+// "auto". A value that names no path, or a path this build or processor
+// cannot run, gives the automatic choice and a one-line `warning` (empty
+// otherwise) to print on stderr.
+struct SynthesisPathChoice {
+    SynthesisPath path;  // never kAuto
+    char warning[160];
+};
+SynthesisPathChoice ChooseSynthesisPath(const char* setting);
 
 }  // namespace brindle::texture_internal
