@@ -8,6 +8,8 @@
 // SynthesisPathSupported, SynthesisPathName, ChooseSynthesisPath).
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "texture/texture.h"
@@ -19,14 +21,33 @@ namespace brindle::texture_internal {
 float ColourComponent(int draw);
 
 // Scales `v` to unit length in double precision. A zero vector becomes NaN.
-void Normalize(Vec3& v);
+inline void Normalize(Vec3& v) {
+    const double x = v.x, y = v.y, z = v.z;
+    const double reciprocal = 1.0 / std::sqrt(x * x + y * y + z * z);
+    v.x = static_cast<float>(x * reciprocal);
+    v.y = static_cast<float>(y * reciprocal);
+    v.z = static_cast<float>(z * reciprocal);
+}
 
 // A scaled component clamped to 0..1 and brought to 0..255, ties to even.
 // NaN gives 0.
-uint8_t ComponentByte(float component);
+inline uint8_t ComponentByte(float component) {
+    // Written so that NaN fails both tests and passes unchanged.
+    if (component < 0.0f) {
+        component = 0.0f;
+    } else if (component > 1.0f) {
+        component = 1.0f;
+    }
+    // Adding 1.5 * 2^23 leaves the rounded integer in the low mantissa bits.
+    const float shifted = static_cast<float>(static_cast<double>(component) * 255.0 + 12582912.0);
+    return static_cast<uint8_t>(std::bit_cast<uint32_t>(shifted) & 0xFFu);
+}
 
 // red << 16 | green << 8 | blue from x, y, z (each through ComponentByte).
-Pixel PackPixel(const Vec3& v);
+inline Pixel PackPixel(const Vec3& v) {
+    return static_cast<Pixel>(ComponentByte(v.x)) << 16 |
+           static_cast<Pixel>(ComponentByte(v.y)) << 8 | ComponentByte(v.z);
+}
 
 // The working storage of one synthesis: the texels' accumulated values, one
 // plane per component indexed like the pixel buffer, and the distance-key
