@@ -22,10 +22,15 @@ bool Always() {
     return true;
 }
 
-#ifdef BRINDLE_HAVE_AVX2_PATH
+#if defined(BRINDLE_HAVE_SSE_PATH) || defined(BRINDLE_HAVE_AVX2_PATH)
+// Each initialises the feature bits even when called before the runtime's
+// own constructors have run (from another static initialiser).
+bool ProcessorHasSse41() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1");
+}
+
 bool ProcessorHasAvx2() {
-    // Initialises the feature bits even when called before the runtime's own
-    // constructors have run (from another static initialiser).
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 }
@@ -35,6 +40,9 @@ bool ProcessorHasAvx2() {
 // one that runs here.
 constexpr PathEntry kPaths[] = {
     {SynthesisPath::kScalar, &Always, &SynthesizeTextureScalar},
+#ifdef BRINDLE_HAVE_SSE_PATH
+    {SynthesisPath::kSse, &ProcessorHasSse41, &SynthesizeTextureSse},
+#endif
 #ifdef BRINDLE_HAVE_AVX2_PATH
     {SynthesisPath::kAvx2, &ProcessorHasAvx2, &SynthesizeTextureAvx2},
 #endif

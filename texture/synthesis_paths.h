@@ -12,7 +12,7 @@
 // PrepareKeyTables, PreparePointTables, FindBlockCandidates,
 // AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar,
 // ApplyOffset, and the whole synthesis per path (SynthesizeTextureScalar,
-// SynthesizeTextureAvx2 and its ConvertTextureAvx2).
+// SynthesizeTextureSse, SynthesizeTextureAvx2 and their conversions).
 #pragma once
 
 #include "texture/texture_internal.h"
@@ -76,10 +76,15 @@ void SynthesizeTextureScalar(const TextureSwitches& switches, const FeaturePoint
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 // The x86 paths carry their instruction sets as function attributes, so the
 // library is built for the baseline processor and checks it at run time.
+#define BRINDLE_HAVE_SSE_PATH 1
 #define BRINDLE_HAVE_AVX2_PATH 1
+void SynthesizeTextureSse(const TextureSwitches& switches, const FeaturePoint* points,
+                          const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
 void SynthesizeTextureAvx2(const TextureSwitches& switches, const FeaturePoint* points,
                            const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
-// The AVX2 conversion of accumulated planes into Pixels.
+// Their conversions of accumulated planes into Pixels.
+void ConvertTextureSse(const TextureSwitches& switches, ValueRange range, SynthesisScratch& scratch,
+                       Pixel* out);
 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
                         SynthesisScratch& scratch, Pixel* out);
 #endif
