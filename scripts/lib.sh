@@ -16,8 +16,8 @@ brindle_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-BRINDLE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev)
-BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 xvfb xauth xdotool imagemagick x11-utils python3)
+BRINDLE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libdeflate-dev)
+BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb xauth xdotool imagemagick x11-utils python3)
 
 # Starts Xvfb on a free display when none is set; exports DISPLAY.
 brindle_start_xvfb() {

@@ -150,4 +150,8 @@ const Pixel* SynthesizeNextTexture() {
     return pixels.get();
 }
 
+const char* ActiveSynthesisPathName() {
+    return texture_internal::SynthesisPathName(texture_internal::ActiveSynthesisPath());
+}
+
 }  // namespace brindle

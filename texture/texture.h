@@ -7,7 +7,7 @@
 //
 // Types and functions in this file: Vec3, FeaturePoint, Pixel,
 // TextureParameters, DrawTextureParameters, TextureParametersAt,
-// SynthesizeTexture.
+// SynthesizeTexture, ActiveSynthesisPathName.
 #pragma once
 
 #include <cstddef>
@@ -59,5 +59,9 @@ void SynthesizeTexture(const TextureParameters& params, Pixel* out);
 // created on the first call and kept until exit. Returns that buffer, which
 // holds the texture until the next call. Not reentrant.
 const Pixel* SynthesizeNextTexture();
+
+// The name of the synthesis path that SynthesizeTexture uses on this
+// processor ("scalar", "avx2", ...), for version and diagnostic reports.
+const char* ActiveSynthesisPathName();
 
 }  // namespace brindle
