@@ -105,10 +105,13 @@ public:
         }
     }
 
-    void Stop(std::exception_ptr error) {
+    // Ends the run; the first error is the one reported, unless `root_cause`
+    // says this one explains the others (workers failing as threads could
+    // not start).
+    void Stop(std::exception_ptr error, bool root_cause = false) {
         {
             std::lock_guard lock(mutex_);
-            if (!error_)
+            if (!error_ || (error && root_cause))
                 error_ = error;
             stopped_ = true;
         }
@@ -167,7 +170,7 @@ void RunOrderedPipeline(uint64_t first, uint64_t count, unsigned jobs, const Pro
         // not say what was tried, nor what helps.
         ring.Stop(std::make_exception_ptr(ExportError(
             "cannot start " + std::to_string(jobs) + " worker threads: " + error.code().message() +
-            " (try a smaller --jobs)")));
+            " (try a smaller --jobs)")), true);
     } catch (...) {
         ring.Stop(std::current_exception());
     }
