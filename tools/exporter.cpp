@@ -18,6 +18,7 @@
 #include "tools/png_encoding.h"
 #include "tools/progress_bar.h"
 #include "tools/quoted.h"
+#include "tools/terminal.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "tools/quoted.h"
+#include "tools/terminal.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -226,7 +227,7 @@ void OutputFile::OpenInPlace(bool) {
     file_ = std::fopen(target_.string().c_str(), "wb");
     if (file_ == nullptr)
         ThrowFailure("cannot open", target_, errno);
-    if (_isatty(_fileno(file_))) {
+    if (IsTerminal(file_)) {
         std::fclose(file_);
         file_ = nullptr;
         throw ExportError("cannot write " + Quoted(target_.string()) +

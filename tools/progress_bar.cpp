@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
+#include "tools/terminal.h"
 
 namespace brindle::exporter {
 namespace {
 
-constexpr int kDefaultColumns = 80;
 constexpr int kMinBarWidth = 10;
 constexpr auto kQuietPeriod = std::chrono::seconds(1);
 constexpr auto kRedrawPeriod = std::chrono::milliseconds(100);
@@ -43,8 +36,14 @@ std::string FormatRate(uint64_t done, uint64_t total, double seconds) {
     std::string result = text;
     const double left = static_cast<double>(total - done) / rate;
     // Beyond what 64 bits of seconds hold the time left is just "long".
-    result += left < 1e18 ? " " + FormatDuration(static_cast<uint64_t>(std::ceil(left))) + " left"
-                          : " long";
+    // (Appended piecewise: GCC 12 misreports "literal" + string.)
+    if (left < 1e18) {
+        result += ' ';
+        result += FormatDuration(static_cast<uint64_t>(std::ceil(left)));
+        result += " left";
+    } else {
+        result += " long";
+    }
     return result;
 }
 
@@ -85,45 +84,21 @@ std::string FormatProgressLine(uint64_t done, uint64_t total, double seconds, in
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "%3d%% %llu/%llu", static_cast<int>(fraction * 100),
                   static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
-    const std::string text = numbers + FormatRate(done, total, seconds);
+    std::string text = numbers;
+    text += FormatRate(done, total, seconds);
 
     std::string line;
     const size_t frame = 3;  // "[", "] "
     if (width >= text.size() + frame + kMinBarWidth) {
         const size_t bar = width - text.size() - frame;
         const size_t filled = static_cast<size_t>(fraction * bar);
-        line = "[";
+        line.assign(1, '[');
         line.append(filled, '#').append(bar - filled, '.').append("] ").append(text);
     } else {
         line = text.substr(0, width);
     }
     line.resize(width, ' ');
     return line;
-}
-
-bool IsTerminal(std::FILE* stream) {
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
-
-int TerminalColumns(std::FILE* stream) {
-#ifdef _WIN32
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    if (GetConsoleScreenBufferInfo(handle, &info)) {
-        const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-        if (columns > 0)
-            return columns;
-    }
-#else
-    winsize size{};
-    if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-#endif
-    return kDefaultColumns;
 }
 
 }  // namespace brindle::exporter

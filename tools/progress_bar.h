@@ -1,7 +1,6 @@
 // A progress bar on a terminal, for exports that take a while.
 //
-// Classes and functions in this file: ProgressBar, FormatProgressLine,
-// IsTerminal, TerminalColumns.
+// Classes and functions in this file: ProgressBar, FormatProgressLine.
 #pragma once
 
 #include <chrono>
@@ -39,10 +38,5 @@ private:
 // it covers the previous line. The bar shrinks first, then goes; the
 // numbers are cut last. `seconds` is the time since the export started.
 std::string FormatProgressLine(uint64_t done, uint64_t total, double seconds, int columns);
-
-bool IsTerminal(std::FILE* stream);
-
-// The width of the terminal that `stream` shows on, or 80 if it cannot be told.
-int TerminalColumns(std::FILE* stream);
 
 }  // namespace brindle::exporter

@@ -100,7 +100,10 @@ TEST(RunExporter, PngFilesAndMosaicDecodeToTheTextures) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(ListDirectory(pngs), (std::set<std::string>{"t40.png", "t41.png"}));
     for (uint64_t index : {40u, 41u}) {
-        const DecodedPng png = DecodePng(ReadFileBytes(pngs / ("t" + std::to_string(index) + ".png")));
+        std::string name = std::to_string(index);
+        name.insert(0, 1, 't');
+        name += ".png";
+        const DecodedPng png = DecodePng(ReadFileBytes(pngs / name));
         EXPECT_EQ(png.error, "");
         EXPECT_TRUE(png.pixels == Texture(index)) << index;
     }

@@ -8,7 +8,9 @@ namespace brindle::exporter {
 namespace {
 
 std::string Bar(size_t filled, size_t empty) {
-    return "[" + std::string(filled, '#') + std::string(empty, '.') + "] ";
+    std::string bar(1, '[');
+    bar.append(filled, '#').append(empty, '.').append("] ");
+    return bar;
 }
 
 std::string Padded(std::string text, size_t width) {
