@@ -1,11 +1,18 @@
 // Textures per second of the exporter's pipeline (synthesis, encoding and the
 // ordered hand-over) at --jobs 1 and at every core, in one run. The output
 // goes nowhere, so the figures are the exporter's, not the disk's.
+//
+// Also, on one thread and the same 200 textures: microseconds per texture
+// and total bytes of libpng at its defaults (the baseline, run first) and of
+// the exporter's encoder, with the speed-up and size ratio against it.
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <chrono>
+#include <stdexcept>
 
 #include "tools/exporter.h"
+#include "tools/png_encoding.h"
 
 namespace brindle::exporter {
 namespace {
@@ -60,6 +67,84 @@ void JobCounts(benchmark::internal::Benchmark* bench) {
         bench->Arg(cores);
     bench->UseRealTime()->Unit(benchmark::kMillisecond);
 }
+
+constexpr int kEncodedTextures = 200;
+
+const std::vector<std::vector<Pixel>>& EncoderInput() {
+    static const std::vector<std::vector<Pixel>> textures = [] {
+        std::vector<std::vector<Pixel>> made(kEncodedTextures, std::vector<Pixel>(kTexelCount));
+        for (int i = 0; i < kEncodedTextures; ++i)
+            SynthesizeTexture(TextureParametersAt(static_cast<uint64_t>(i)), made[i].data());
+        return made;
+    }();
+    return textures;
+}
+
+// libpng's simplified writer at its defaults (compression level 6, filters
+// chosen per row), from the same RGB bytes the file holds.
+size_t EncodeWithLibpng(const std::vector<Pixel>& texture) {
+    thread_local std::vector<uint8_t> rgb(size_t{kTexelCount} * 3);
+    for (size_t i = 0; i < texture.size(); ++i) {
+        rgb[3 * i] = static_cast<uint8_t>(texture[i] >> 16);
+        rgb[3 * i + 1] = static_cast<uint8_t>(texture[i] >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(texture[i]);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kTextureSize;
+    image.height = kTextureSize;
+    image.format = PNG_FORMAT_RGB;
+    thread_local std::vector<uint8_t> file(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = file.size();
+    if (!png_image_write_to_memory(&image, file.data(), &size, 0, rgb.data(), 0, nullptr))
+        throw std::runtime_error(image.message);
+    return size;
+}
+
+size_t EncodeWithExporter(const std::vector<Pixel>& texture) {
+    return EncodeRgbPng(texture.data(), kTextureSize, kTextureSize).size();
+}
+
+struct EncoderFigures {
+    double us_per_texture = 0;
+    double bytes = 0;
+} g_libpng;
+
+void EncodeAll(benchmark::State& state, size_t (*encode)(const std::vector<Pixel>&),
+               bool baseline) {
+    const auto& textures = EncoderInput();
+    size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bytes = 0;
+        for (const std::vector<Pixel>& texture : textures)
+            bytes += encode(texture);
+        benchmark::DoNotOptimize(bytes);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double us_per_texture =
+        seconds * 1e6 / static_cast<double>(state.iterations() * kEncodedTextures);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kEncodedTextures));
+    state.counters["us_per_texture"] = us_per_texture;
+    state.counters["bytes"] = static_cast<double>(bytes);
+    if (baseline) {
+        g_libpng = {us_per_texture, static_cast<double>(bytes)};
+    } else if (g_libpng.bytes > 0) {
+        state.counters["speedup_vs_libpng"] = g_libpng.us_per_texture / us_per_texture;
+        state.counters["size_vs_libpng"] = static_cast<double>(bytes) / g_libpng.bytes;
+    }
+}
+
+void BM_PngEncoderLibpngDefault(benchmark::State& state) {
+    EncodeAll(state, EncodeWithLibpng, true);
+}
+void BM_PngEncoderExporter(benchmark::State& state) {
+    EncodeAll(state, EncodeWithExporter, false);
+}
+
+BENCHMARK(BM_PngEncoderLibpngDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngEncoderExporter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_ExportRaw)->Apply(JobCounts);
 BENCHMARK(BM_ExportPng)->Apply(JobCounts);

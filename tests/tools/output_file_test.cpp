@@ -199,8 +199,9 @@ TEST_P(OutputTargetTest, KeepsKindModeAndContentsRight) {
     EXPECT_EQ(state.kind, c.expected.kind);
     EXPECT_EQ(state.mode, c.expected.mode) << std::oct << state.mode;
     EXPECT_EQ(state.contents, c.expected.contents);
-    if (c.expected.kind == S_IFIFO)
+    if (c.expected.kind == S_IFIFO) {
         EXPECT_EQ(read_back, kNew);
+    }
     EXPECT_EQ(ListDirectory(dir.path()), c.listing);
 }
 
