@@ -48,7 +48,7 @@ struct ValueOption {
     char short_name;  // 0: none
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--first", 0}, {"--count", 'n'},  {"--format", 'f'}, {"--output", 'o'},
+    {"--first", 0},  {"--count", 'n'}, {"--format", 'f'}, {"--output", 'o'},
     {"--jobs", 'j'}, {"--name", 0},    {"--mosaic", 0},
 };
 constexpr size_t kValueOptionCount = std::size(kValueOptions);
@@ -265,7 +265,8 @@ std::optional<NamePattern> ParseNamePattern(std::string_view text, std::string& 
         if (end < text.size() && text[end] == '0') {
             ++end;
             const size_t digits = end;
-            while (end < text.size() && end - digits < 3 && std::isdigit(static_cast<unsigned char>(text[end])))
+            while (end < text.size() && end - digits < 3 &&
+                   std::isdigit(static_cast<unsigned char>(text[end])))
                 width = width * 10 + (text[end++] - '0');
             if (end == digits || width < 1 || width > 20)
                 return refuse("needs a field width from 1 to 20 after %0");

@@ -130,7 +130,8 @@ private:
     uint64_t ChunkStart(uint64_t chunk) const { return chunk * chunk_items_; }
     // The last chunk may be short; its nominal end may lie beyond 2^64.
     uint64_t ChunkEnd(uint64_t chunk) const {
-        return count_ - ChunkStart(chunk) <= chunk_items_ ? count_ : ChunkStart(chunk) + chunk_items_;
+        return count_ - ChunkStart(chunk) <= chunk_items_ ? count_
+                                                          : ChunkStart(chunk) + chunk_items_;
     }
 
     const uint64_t first_, count_;  // items
@@ -168,9 +169,10 @@ void RunOrderedPipeline(uint64_t first, uint64_t count, unsigned jobs, const Pro
     } catch (const std::system_error& error) {
         // The system's own text ("Resource temporarily unavailable") does
         // not say what was tried, nor what helps.
-        ring.Stop(std::make_exception_ptr(ExportError(
-            "cannot start " + std::to_string(jobs) + " worker threads: " + error.code().message() +
-            " (try a smaller --jobs)")), true);
+        ring.Stop(std::make_exception_ptr(ExportError("cannot start " + std::to_string(jobs) +
+                                                      " worker threads: " + error.code().message() +
+                                                      " (try a smaller --jobs)")),
+                  true);
     } catch (...) {
         ring.Stop(std::current_exception());
     }

@@ -128,7 +128,7 @@ bool IsWindowsDeviceName(std::string_view file_name) {
 #ifndef _WIN32
 
 OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
-    struct stat status{};
+    struct stat status {};
     const bool exists = stat(target_.c_str(), &status) == 0;
     if (exists) {
         if (S_ISDIR(status.st_mode))

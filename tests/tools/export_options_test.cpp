@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Short options, with the value apart or joined, as getopt reads them.
         GoodCase{{"-n", "3", "-f", "png", "-o", "dir", "-j", "2"},
                  {0, 3, ExportFormat::kPng, "dir", 2, std::nullopt}},
-        GoodCase{{"-n3", "-oout.raw", "-j8"}, {0, 3, ExportFormat::kRaw, "out.raw", 8, std::nullopt}},
+        GoodCase{{"-n3", "-oout.raw", "-j8"},
+                 {0, 3, ExportFormat::kRaw, "out.raw", 8, std::nullopt}},
         // One PNG (or none) may go to standard output.
         GoodCase{{"-f", "png", "-o", "-"}, {0, 1, ExportFormat::kPng, "-", 0, std::nullopt}},
         GoodCase{{"-f", "png", "-o", "-", "-n", "0"},
@@ -102,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Control characters cannot split the message over lines.
         BadCase{{"--count", "1\n2"}, "--count: '1?2' is not a non-negative decimal integer"},
         BadCase{{"--bad\x1b[2J"}, "unknown option '--bad?[2J'"},
-        BadCase{{"-f"}, "option '--format' needs a value"},
-        BadCase{{"-x"}, "unknown option '-x'"},
+        BadCase{{"-f"}, "option '--format' needs a value"}, BadCase{{"-x"}, "unknown option '-x'"},
         BadCase{{"-"}, "unexpected argument '-'"},
         BadCase{{"-n", "2", "--count", "3"}, "option '--count' given twice"},
         BadCase{{"out.raw"}, "unexpected argument 'out.raw'"},
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--first 18446744073709551615 with --count 2 runs past the last texture index"},
         BadCase{{"--format", "bmp"}, "--format: 'bmp' is not one of raw, png"},
         BadCase{{"--format", "PNG"}, "--format: 'PNG' is not one of raw, png"},
-        BadCase{{"--format", "png"}, "--format png needs --output DIRECTORY (or - for one texture)"},
+        BadCase{{"--format", "png"},
+                "--format png needs --output DIRECTORY (or - for one texture)"},
         BadCase{{"--format", "png", "--output", "-", "--count", "2"},
                 "--format png writes at most one texture to standard output; use --output "
                 "DIRECTORY"},

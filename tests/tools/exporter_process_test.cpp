@@ -347,8 +347,8 @@ TEST(ExporterProcess, FailedWriteKeepsThePreviousFile) {
 std::string MakeFullDevice(const TempDir& dir, std::string& skip) {
     const std::string path = (dir / "full").string();
     if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
-        skip = "cannot make a device node (" + std::string(std::strerror(errno)) +
-               "); it needs root";
+        skip =
+            "cannot make a device node (" + std::string(std::strerror(errno)) + "); it needs root";
         return {};
     }
     const int probe = open(path.c_str(), O_WRONLY);
@@ -377,7 +377,9 @@ TEST(ExporterProcess, FailedWriteToStandardOutputIsAnError) {
         {{"--help"}, false, "cannot write to standard output: No space left on device"},
         {{"--version"}, false, "cannot write to standard output: No space left on device"},
         {{"-n", "2"}, false, "cannot write to standard output: No space left on device"},
-        {{"-f", "png", "-o", "-"}, false, "cannot write to standard output: No space left on device"},
+        {{"-f", "png", "-o", "-"},
+         false,
+         "cannot write to standard output: No space left on device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.closed ? ", closed" : ", full"));
@@ -436,7 +438,8 @@ TEST(ExporterProcess, RefusesToWriteBytesToATerminal) {
     const Case cases[] = {
         {{}, on_stdout},
         {{"-f", "png", "-o", "-"}, on_stdout},
-        {{"-o", terminal}, "cannot write '" + terminal + "': it is a terminal; use a file or a pipe"},
+        {{"-o", terminal},
+         "cannot write '" + terminal + "': it is a terminal; use a file or a pipe"},
     };
     for (const Case& c : cases) {
         RunSetup setup;

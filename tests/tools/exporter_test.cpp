@@ -139,8 +139,8 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
 #endif
 
 TEST(IsWindowsDeviceName, KnowsTheReservedNames) {
-    for (const char* name : {"NUL", "nul", "Con", "CON.txt", "nul.tar.gz", "AUX", "prn", "COM1",
-                             "lpt9"}) {
+    for (const char* name :
+         {"NUL", "nul", "Con", "CON.txt", "nul.tar.gz", "AUX", "prn", "COM1", "lpt9"}) {
         EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
     }
     for (const char* name : {"NULL", "nu", "console", "COM", "COM10", "LPTX", "xNUL", ".nul", ""}) {

@@ -98,7 +98,7 @@ struct TargetState {
 };
 
 TargetState StateOf(const fs::path& path) {
-    struct stat status{};
+    struct stat status {};
     if (stat(path.c_str(), &status) != 0)
         return {};
     TargetState state{status.st_mode & S_IFMT, status.st_mode & 07777, ""};
@@ -115,10 +115,10 @@ struct TargetSetup {
     std::string description;
     std::function<fs::path(const TempDir& dir, std::string& skip)> make;
     bool refused;
-    std::string error_part;        // for a refused target
-    fs::path checked;              // relative to dir: whose state is checked
-    TargetState expected;          // that state after the run
-    std::set<std::string> listing; // the directory afterwards
+    std::string error_part;         // for a refused target
+    fs::path checked;               // relative to dir: whose state is checked
+    TargetState expected;           // that state after the run
+    std::set<std::string> listing;  // the directory afterwards
 };
 
 // The old contents of every existing target.
@@ -143,8 +143,8 @@ fs::path MakeDevice(const TempDir& dir, const std::string& name, unsigned minor,
     }
     const int probe = open(path.c_str(), O_WRONLY);
     if (probe < 0) {
-        skip = "a device node made here cannot be opened (" + std::string(std::strerror(errno)) +
-               ")";
+        skip =
+            "a device node made here cannot be opened (" + std::string(std::strerror(errno)) + ")";
         return path;
     }
     close(probe);
@@ -212,13 +212,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TargetSetup{"new file",
                     [](const TempDir& dir, std::string&) { return dir / "new.raw"; },
-                    false, "", "new.raw", {S_IFREG, 0644, kNew}, {"new.raw"}},
+                    false,
+                    "",
+                    "new.raw",
+                    {S_IFREG, 0644, kNew},
+                    {"new.raw"}},
         TargetSetup{"private file keeps 0600",
                     [](const TempDir& dir, std::string&) { return MakeFile(dir, "p", 0600); },
-                    false, "", "p", {S_IFREG, 0600, kNew}, {"p"}},
+                    false,
+                    "",
+                    "p",
+                    {S_IFREG, 0600, kNew},
+                    {"p"}},
         TargetSetup{"read-only file is refused",
                     [](const TempDir& dir, std::string&) { return MakeFile(dir, "ro", 0444); },
-                    true, "it is read-only", "ro", {S_IFREG, 0444, kOld}, {"ro"}},
+                    true,
+                    "it is read-only",
+                    "ro",
+                    {S_IFREG, 0444, kOld},
+                    {"ro"}},
         TargetSetup{"symlink: its target is replaced, the link stays",
                     [](const TempDir& dir, std::string&) {
                         fs::create_directory(dir / "real");
@@ -226,7 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_symlink("real/file", dir / "link");
                         return dir / "link";
                     },
-                    false, "", "real/file", {S_IFREG, 0640, kNew}, {"link", "real"}},
+                    false,
+                    "",
+                    "real/file",
+                    {S_IFREG, 0640, kNew},
+                    {"link", "real"}},
         TargetSetup{"symlink to a symlink to a read-only file",
                     [](const TempDir& dir, std::string&) {
                         MakeFile(dir, "ro", 0444);
@@ -234,40 +250,66 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_symlink(dir / "a", dir / "b");
                         return dir / "b";
                     },
-                    true, "read-only", "ro", {S_IFREG, 0444, kOld}, {"a", "b", "ro"}},
+                    true,
+                    "read-only",
+                    "ro",
+                    {S_IFREG, 0444, kOld},
+                    {"a", "b", "ro"}},
         TargetSetup{"dangling symlink makes its target",
                     [](const TempDir& dir, std::string&) {
                         fs::create_symlink("made.raw", dir / "link");
                         return dir / "link";
                     },
-                    false, "", "made.raw", {S_IFREG, 0644, kNew}, {"link", "made.raw"}},
+                    false,
+                    "",
+                    "made.raw",
+                    {S_IFREG, 0644, kNew},
+                    {"link", "made.raw"}},
         TargetSetup{"hard-linked file: both names see the new bytes",
                     [](const TempDir& dir, std::string&) {
                         MakeFile(dir, "one", 0604);
                         fs::create_hard_link(dir / "one", dir / "two");
                         return dir / "one";
                     },
-                    false, "", "two", {S_IFREG, 0604, kNew}, {"one", "two"}},
+                    false,
+                    "",
+                    "two",
+                    {S_IFREG, 0604, kNew},
+                    {"one", "two"}},
         TargetSetup{"FIFO with a reader is written in place",
                     [](const TempDir& dir, std::string&) {
                         mkfifo((dir / "fifo").c_str(), 0600);
                         chmod((dir / "fifo").c_str(), 0620);
                         return dir / "fifo";
                     },
-                    false, "", "fifo", {S_IFIFO, 0620, ""}, {"fifo"}},
-        TargetSetup{"null device is written in place",
-                    [](const TempDir& dir, std::string& skip) {
-                        return MakeDevice(dir, "null", 3, skip);
-                    },
-                    false, "", "null", {S_IFCHR, 0644, ""}, {"null"}},
-        TargetSetup{"full device: the failure is reported, the node stays",
-                    [](const TempDir& dir, std::string& skip) {
-                        return MakeDevice(dir, "full", 7, skip);
-                    },
-                    true, "No space left on device", "full", {S_IFCHR, 0644, ""}, {"full"}},
+                    false,
+                    "",
+                    "fifo",
+                    {S_IFIFO, 0620, ""},
+                    {"fifo"}},
+        TargetSetup{
+            "null device is written in place",
+            [](const TempDir& dir, std::string& skip) { return MakeDevice(dir, "null", 3, skip); },
+            false,
+            "",
+            "null",
+            {S_IFCHR, 0644, ""},
+            {"null"}},
+        TargetSetup{
+            "full device: the failure is reported, the node stays",
+            [](const TempDir& dir, std::string& skip) { return MakeDevice(dir, "full", 7, skip); },
+            true,
+            "No space left on device",
+            "full",
+            {S_IFCHR, 0644, ""},
+            {"full"}},
         TargetSetup{"255-byte name",
                     [](const TempDir& dir, std::string&) { return dir / kLongName; },
-                    false, "", kLongName, {S_IFREG, 0644, kNew}, {kLongName}}),
+                    false,
+                    "",
+                    kLongName,
+                    {S_IFREG, 0644, kNew},
+                    {kLongName}}),
     [](const testing::TestParamInfo<TargetSetup>& info) {
         std::string name;
         for (const char c : info.param.description)

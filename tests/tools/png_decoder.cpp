@@ -57,7 +57,8 @@ DecodedPng DecodePng(const std::vector<uint8_t>& file) {
     const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     auto fail = [&](const char* step, HRESULT hr) {
         char text[96];
-        std::snprintf(text, sizeof text, "%s failed: 0x%08lx", step, static_cast<unsigned long>(hr));
+        std::snprintf(text, sizeof text, "%s failed: 0x%08lx", step,
+                      static_cast<unsigned long>(hr));
         decoded.error = text;
     };
     {
