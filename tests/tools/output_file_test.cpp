@@ -109,6 +109,11 @@ TargetState StateOf(const fs::path& path) {
     return state;
 }
 
+struct ExpectedState {
+    mode_t kind, mode;
+    const char* contents;
+};
+
 // A target of the table: made in `dir`, named by the returned path; the
 // FIFO's reader collects into `read_back`.
 struct TargetSetup {
@@ -117,7 +122,7 @@ struct TargetSetup {
     bool refused;
     std::string error_part;         // for a refused target
     fs::path checked;               // relative to dir: whose state is checked
-    TargetState expected;           // that state after the run
+    ExpectedState expected;         // that state after the run
     std::set<std::string> listing;  // the directory afterwards
 };
 
@@ -198,7 +203,7 @@ TEST_P(OutputTargetTest, KeepsKindModeAndContentsRight) {
     const TargetState state = StateOf(dir / c.checked);
     EXPECT_EQ(state.kind, c.expected.kind);
     EXPECT_EQ(state.mode, c.expected.mode) << std::oct << state.mode;
-    EXPECT_EQ(state.contents, c.expected.contents);
+    EXPECT_EQ(state.contents, std::string(c.expected.contents));
     if (c.expected.kind == S_IFIFO) {
         EXPECT_EQ(read_back, kNew);
     }
