@@ -19,9 +19,16 @@
 namespace brindle::exporter {
 namespace {
 
-// Level 1 with the Up filter: on textures it is the fastest setting by far,
-// and its files are within a few percent of the best levels'.
+// The Up filter suits the textures' smooth columns best of the five (and
+// costs least after None). The levels are each library's fastest whose files
+// stay within 1.10 times libpng's default size: libdeflate's level 1 makes
+// them 1.06 times, zlib's level 1 1.19 times but its level 4 1.03 times,
+// faster than its level 3 and in under a third of its level 6's time.
+#if defined(BRINDLE_EXPORT_LIBDEFLATE)
 constexpr int kDeflateLevel = 1;
+#else
+constexpr int kDeflateLevel = 4;
+#endif
 constexpr uint8_t kUpFilter = 2;
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 

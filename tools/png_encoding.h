@@ -1,6 +1,6 @@
 // PNG encoding of Pixel images: 8-bit RGB, every row with the Up filter, the
-// image data deflated at level 1 by a compression library (libdeflate on
-// native builds, zlib on Windows). That pairing makes a texture's file in a
+// image data deflated by a compression library at a fast level (libdeflate
+// on native builds, zlib on Windows). That makes a texture's file in a
 // fraction of libpng's default time at about the same size.
 //
 // Functions in this file: EncodeRgbPng, PngDeflaterName.
