@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -74,27 +75,39 @@ fs::path TemporaryBeside(const fs::path& target) {
 
 // The file that a chain of symlinks ends at. `magic` is set when a link lies
 // under /proc: those stand for open files (/dev/stdout, /dev/fd/N), and
-// their text is no path that a file could be renamed onto.
+// their text is no path that a file could be renamed onto. `descriptor` is
+// the number of such a file when it is one of this process's own.
 struct ResolvedTarget {
     fs::path path;
     bool magic = false;
+    int descriptor = -1;
 };
 
-bool LiesUnderProc(const fs::path& path) {
+// The real directory that `path` lies in, symlinks resolved.
+fs::path RealParent(const fs::path& path) {
     std::error_code ignored;
-    const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const fs::path real_parent = fs::canonical(parent, ignored);
-    return real_parent == "/proc" || real_parent.string().starts_with("/proc/");
+    return fs::canonical(path.has_parent_path() ? path.parent_path() : fs::path("."), ignored);
+}
+
+// N for a link /proc/<this process>/fd/N, else -1.
+int OwnDescriptorNumber(const fs::path& path, const fs::path& real_parent) {
+    if (real_parent != fs::path("/proc/" + std::to_string(getpid()) + "/fd"))
+        return -1;
+    const std::string name = path.filename().string();
+    int number = -1;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+    return ec == std::errc() && end == name.data() + name.size() ? number : -1;
 }
 
 ResolvedTarget ResolveSymlinks(const fs::path& target) {
     fs::path current = target;
     for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on a chain
-        if (LiesUnderProc(current))
-            return {current, true};
+        const fs::path real_parent = RealParent(current);
+        if (real_parent == "/proc" || real_parent.string().starts_with("/proc/"))
+            return {current, true, OwnDescriptorNumber(current, real_parent)};
         struct stat status;
         if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return {current, false};
+            return {current};
         std::error_code error;
         const fs::path link = fs::read_symlink(current, error);
         if (error)
@@ -128,22 +141,24 @@ bool IsWindowsDeviceName(std::string_view file_name) {
 #ifndef _WIN32
 
 OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
+    const ResolvedTarget resolved = ResolveSymlinks(target_);
+    if (resolved.magic) {
+        // One of this process's open files is written through its own
+        // descriptor, so that its offset and append mode hold.
+        OpenInPlace(resolved.descriptor);
+        return;
+    }
     struct stat status {};
     const bool exists = stat(target_.c_str(), &status) == 0;
     if (exists) {
         if (S_ISDIR(status.st_mode))
             throw ExportError("cannot write " + Quoted(target_.string()) + ": it is a directory");
         if (!S_ISREG(status.st_mode)) {
-            OpenInPlace(false);
+            OpenInPlace(-1);
             return;
         }
     } else if (errno != ENOENT) {
         ThrowFailure("cannot write", target_, errno);
-    }
-    const ResolvedTarget resolved = ResolveSymlinks(target_);
-    if (resolved.magic) {
-        OpenInPlace(true);
-        return;
     }
     if (exists) {
         // As cp: a file without write permission is not overwritten, even by
@@ -165,9 +180,10 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     }
 }
 
-void OutputFile::OpenInPlace(bool truncate) {
-    const int descriptor =
-        open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
+void OutputFile::OpenInPlace(int own_descriptor) {
+    const int descriptor = own_descriptor >= 0
+                               ? fcntl(own_descriptor, F_DUPFD_CLOEXEC, 0)
+                               : open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         ThrowFailure("cannot open", target_, errno);
     if (isatty(descriptor)) {
@@ -214,7 +230,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
         throw ExportError("cannot write " + Quoted(target_.string()) + ": it is a directory");
     if (IsWindowsDeviceName(target_.filename().string()) ||
         (fs::exists(status) && !fs::is_regular_file(status))) {
-        OpenInPlace(false);
+        OpenInPlace(-1);
         return;
     }
     if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
@@ -223,7 +239,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     OpenTemporary(target_);
 }
 
-void OutputFile::OpenInPlace(bool) {
+void OutputFile::OpenInPlace(int) {
     file_ = std::fopen(target_.string().c_str(), "wb");
     if (file_ == nullptr)
         ThrowFailure("cannot open", target_, errno);

@@ -50,7 +50,9 @@ public:
     bool in_place() const { return in_place_; }
 
 private:
-    void OpenInPlace(bool truncate);
+    // Writes the target itself: the descriptor given (a copy of it), or
+    // for -1 the path opened.
+    void OpenInPlace(int own_descriptor);
     void OpenTemporary(const std::filesystem::path& final_target);
     void CopyTemporaryIntoTarget();
     void Discard();

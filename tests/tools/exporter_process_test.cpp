@@ -42,6 +42,7 @@ struct RunResult {
 struct RunSetup {
     std::string stdout_path;  // empty: a capture file
     bool close_stdout = false;
+    bool append_stdout = false;  // opened as >> opens it, not truncated
     rlim_t file_size_limit = RLIM_INFINITY;
     rlim_t address_space_limit = RLIM_INFINITY;
     int ignored_signal = 0;  // started with this signal ignored, as nohup does
@@ -60,7 +61,9 @@ public:
         argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
-            const int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
+            const int out = open(
+                out_path_.c_str(),
+                O_WRONLY | O_CREAT | O_NOCTTY | (setup.append_stdout ? O_APPEND : O_TRUNC), 0644);
             const int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(127);
@@ -423,6 +426,20 @@ TEST(ExporterProcess, DevStdoutIsWrittenInPlace) {
         EXPECT_EQ(result.status, 0) << path << ": " << result.err;
         EXPECT_TRUE(result.out == RawTextures(9, 2)) << path;
     }
+    // Opened for appending (>>): what the file held stays, the bytes follow.
+    TempDir dir;
+    const auto log = dir / "log";
+    WriteFileText(log, "kept");
+    RunSetup setup;
+    setup.stdout_path = log.string();
+    setup.append_stdout = true;
+    const RunResult result = RunExporter({"--first", "3", "-o", "/dev/stdout"}, setup);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<uint8_t> expected = {'k', 'e', 'p', 't'};
+    const std::vector<uint8_t> texture = RawTextures(3, 1);
+    expected.insert(expected.end(), texture.begin(), texture.end());
+    EXPECT_TRUE(ReadFileBytes(log) == expected);
+    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"log"});
 }
 
 TEST(ExporterProcess, RefusesToWriteBytesToATerminal) {
