@@ -4,7 +4,8 @@
 //
 // Also, on one thread and the same 200 textures: microseconds per texture
 // and total bytes of libpng at its defaults (the baseline, run first) and of
-// the exporter's encoder, with the speed-up and size ratio against it.
+// the exporter's encoder, with the speed-up and size ratio against it; once
+// for the encoders alone and once for a one-job export (synthesis included).
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 #include "tools/exporter.h"
+#include "tools/ordered_pipeline.h"
 #include "tools/png_encoding.h"
 
 namespace brindle::exporter {
@@ -108,17 +110,39 @@ size_t EncodeWithExporter(const std::vector<Pixel>& texture) {
 struct EncoderFigures {
     double us_per_texture = 0;
     double bytes = 0;
-} g_libpng;
+};
+// The libpng runs' figures, for the ratios of the runs after them.
+EncoderFigures g_libpng_encoder, g_libpng_export;
 
-void EncodeAll(benchmark::State& state, size_t (*encode)(const std::vector<Pixel>&),
-               bool baseline) {
-    const auto& textures = EncoderInput();
+using Encoder = size_t (*)(const std::vector<Pixel>&);
+
+// Bytes of the 200 textures, encoded alone or, for `with_synthesis`, made
+// as a one-job export makes them: synthesised and encoded in turn through
+// the ordered pipeline.
+size_t EncodeTextures(Encoder encode, bool with_synthesis) {
+    size_t bytes = 0;
+    if (!with_synthesis) {
+        for (const std::vector<Pixel>& texture : EncoderInput())
+            bytes += encode(texture);
+        return bytes;
+    }
+    RunOrderedPipeline(
+        0, kEncodedTextures, 1,
+        [encode](uint64_t index, std::vector<uint8_t>& out) {
+            thread_local std::vector<Pixel> texture(kTexelCount);
+            SynthesizeTexture(TextureParametersAt(index), texture.data());
+            out.resize(encode(texture));
+        },
+        [&bytes](uint64_t, const std::vector<uint8_t>& item) { bytes += item.size(); });
+    return bytes;
+}
+
+void MeasureEncoder(benchmark::State& state, Encoder encode, bool with_synthesis, bool baseline) {
+    EncoderFigures& libpng = with_synthesis ? g_libpng_export : g_libpng_encoder;
     size_t bytes = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        bytes = 0;
-        for (const std::vector<Pixel>& texture : textures)
-            bytes += encode(texture);
+        bytes = EncodeTextures(encode, with_synthesis);
         benchmark::DoNotOptimize(bytes);
     }
     const double seconds =
@@ -129,22 +153,31 @@ void EncodeAll(benchmark::State& state, size_t (*encode)(const std::vector<Pixel
     state.counters["us_per_texture"] = us_per_texture;
     state.counters["bytes"] = static_cast<double>(bytes);
     if (baseline) {
-        g_libpng = {us_per_texture, static_cast<double>(bytes)};
-    } else if (g_libpng.bytes > 0) {
-        state.counters["speedup_vs_libpng"] = g_libpng.us_per_texture / us_per_texture;
-        state.counters["size_vs_libpng"] = static_cast<double>(bytes) / g_libpng.bytes;
+        libpng = {us_per_texture, static_cast<double>(bytes)};
+    } else if (libpng.bytes > 0) {
+        state.counters["speedup_vs_libpng"] = libpng.us_per_texture / us_per_texture;
+        state.counters["size_vs_libpng"] = static_cast<double>(bytes) / libpng.bytes;
     }
 }
 
 void BM_PngEncoderLibpngDefault(benchmark::State& state) {
-    EncodeAll(state, EncodeWithLibpng, true);
+    MeasureEncoder(state, EncodeWithLibpng, false, true);
 }
 void BM_PngEncoderExporter(benchmark::State& state) {
-    EncodeAll(state, EncodeWithExporter, false);
+    MeasureEncoder(state, EncodeWithExporter, false, false);
+}
+// Synthesis included: the one-job export's time per PNG texture.
+void BM_OneJobPngExportLibpngDefault(benchmark::State& state) {
+    MeasureEncoder(state, EncodeWithLibpng, true, true);
+}
+void BM_OneJobPngExportExporter(benchmark::State& state) {
+    MeasureEncoder(state, EncodeWithExporter, true, false);
 }
 
 BENCHMARK(BM_PngEncoderLibpngDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PngEncoderExporter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneJobPngExportLibpngDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneJobPngExportExporter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_ExportRaw)->Apply(JobCounts);
 BENCHMARK(BM_ExportPng)->Apply(JobCounts);
