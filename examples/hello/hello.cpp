@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/Kelpie.h"
+#include <kelpie/Kelpie.h>
 
 namespace {
 

@@ -23,7 +23,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 
 run_step("installing Kelpie"
   ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component kelpie)
-foreach(expected include/framework/Kelpie.h include/platform/win32.h
+foreach(expected include/kelpie/Kelpie.h include/kelpie/win32.h include/kelpie/Version.h
                  lib/cmake/Kelpie/KelpieConfig.cmake lib/cmake/Kelpie/KelpieConfigVersion.cmake)
   if(NOT EXISTS ${prefix}/${expected})
     message(FATAL_ERROR "the installed package lacks ${expected}")

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Kelpie.h"
+#include <kelpie/Kelpie.h>
 
 namespace kelpie_test {
 
