@@ -64,7 +64,7 @@ public:
             _KpPumpMessages(nullptr, nullptr);
         }
         ReleaseDC(window.handle);
-        std::printf("hello: %lu frames\n", frames);
+        std::printf("hello: %lu frames on Kelpie %s\n", frames, KELPIE_VERSION_STRING);
         return 0;
     }
 
