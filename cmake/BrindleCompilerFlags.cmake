@@ -6,6 +6,14 @@ else()
   add_compile_options(-Wall -Wextra)
 endif()
 
+# Paths in what is built (__FILE__ in the framework's error reports, debug
+# information) are relative to the tree: "framework/KpCustomWindow.cpp", not
+# where the builder kept it.
+if(NOT MSVC)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+endif()
+
 # brindle_bit_exact: the texture sequence is defined to the bit, so the code
 # that computes it (the synthesiser and the oracle it is checked against) may
 # neither contract a multiply and an add into one rounding nor relax IEEE
