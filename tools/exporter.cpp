@@ -173,7 +173,7 @@ std::string VersionText() {
     const char* build = "native";
 #endif
     return std::string("brindle-export ") + BRINDLE_VERSION + " (" + build +
-           " build, synthesis path " + ActiveSynthesisPathName() + ", PNG deflate by " +
+           " build, synthesis path " + SynthesisPathInUse() + ", PNG deflate by " +
            PngDeflaterName() + ")\n";
 }
 

@@ -204,14 +204,17 @@ void OutputFile::OpenTemporary(const fs::path& final_target) {
     replaced_ = final_target;
     temporary_ = TemporaryBeside(final_target);
     temporary_name_ = temporary_.string();
+    // Tracked before it exists, so that no interrupt can come between.
+    tracking_slot_ = TrackTemporary(temporary_name_.c_str());
     const int flags = (copy_into_target_ ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC;
     const int descriptor = open(temporary_name_.c_str(), flags, 0666);
     if (descriptor < 0) {
         const int error = errno;
         temporary_.clear();
+        UntrackTemporary(tracking_slot_);
+        tracking_slot_ = -1;
         ThrowFailure("cannot create", target_, error);
     }
-    tracking_slot_ = TrackTemporary(temporary_name_.c_str());
     file_ = fdopen(descriptor, copy_into_target_ ? "w+b" : "wb");
     if (file_ == nullptr) {
         const int error = errno;
@@ -256,14 +259,16 @@ void OutputFile::OpenTemporary(const fs::path& final_target) {
     replaced_ = final_target;
     temporary_ = TemporaryBeside(final_target);
     temporary_name_ = temporary_.string();
+    tracking_slot_ = TrackTemporary(temporary_name_.c_str());
     // "x": fail rather than share a name with another writer.
     file_ = std::fopen(temporary_name_.c_str(), "wbx");
     if (file_ == nullptr) {
         const int error = errno;
         temporary_.clear();
+        UntrackTemporary(tracking_slot_);
+        tracking_slot_ = -1;
         ThrowFailure("cannot create", target_, error);
     }
-    tracking_slot_ = TrackTemporary(temporary_name_.c_str());
 }
 
 #endif

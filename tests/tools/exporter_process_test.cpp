@@ -404,7 +404,7 @@ TEST(ExporterProcess, VersionNamesTheBuildAndTheSynthesisPath) {
     EXPECT_EQ(result.status, 0);
     const std::string out(result.out.begin(), result.out.end());
     const std::string expected = std::string("brindle-export ") + BRINDLE_VERSION +
-                                 " (native build, synthesis path " + ActiveSynthesisPathName() +
+                                 " (native build, synthesis path " + SynthesisPathInUse() +
                                  ", PNG deflate by libdeflate ";
     EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
