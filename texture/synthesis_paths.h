@@ -2,8 +2,8 @@
 // block's candidate points, and the entry points of the vectorised paths.
 //
 // Texels are visited in blocks of kBlockWidth columns by kBlockHeight rows
-// (the vectorised paths' squared and Euclidean metrics use blocks twice as
-// wide).
+// (the vectorised paths use blocks twice as high, and under the squared and
+// Euclidean metrics twice as wide).
 // A point can be among a texel's four nearest only if its nearest distance to
 // the block is within the fourth smallest of all points' farthest distances
 // to the block; those points are the block's candidates. Ties are kept: a
