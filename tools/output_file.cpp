@@ -157,10 +157,6 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
             OpenInPlace(-1);
             return;
         }
-    } else if (errno != ENOENT) {
-        ThrowFailure("cannot write", target_, errno);
-    }
-    if (exists) {
         // As cp: a file without write permission is not overwritten, even by
         // a process that could (root).
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -169,6 +165,8 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
         if (access(resolved.path.c_str(), W_OK) != 0)
             ThrowFailure("cannot write", target_, errno);
         copy_into_target_ = status.st_nlink > 1;
+    } else if (errno != ENOENT) {
+        ThrowFailure("cannot write", target_, errno);
     }
     // A replacement starts private and takes the old file's mode before any
     // byte is written; should that fail, nothing is replaced.
