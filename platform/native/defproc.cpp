@@ -147,6 +147,16 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wparam) {
     return 0;
 }
 
+// An activated window takes the keyboard focus.
+LRESULT OnActivate(HWND hwnd, WPARAM wparam) {
+    if (LOWORD(wparam) == WA_INACTIVE)
+        return 0;
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    if (PeekWindowLocked(hwnd) != nullptr)
+        SetFocusLocked(lock, hwnd);
+    return 0;
+}
+
 }  // namespace
 }  // namespace brindle::platform::native
 
@@ -177,6 +187,8 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             return OnSysCommand(hWnd, wParam);
         case WM_SYSKEYDOWN:
             return OnSysKeyDown(hWnd, wParam, lParam);
+        case WM_ACTIVATE:
+            return OnActivate(hWnd, wParam);
         case WM_ERASEBKGND:
             return 1;  // the background counts as erased
         case WM_NCACTIVATE:

@@ -126,6 +126,7 @@ struct Window : Object {
     int pixel_height = 0;
     bool destroying = false;
     bool needs_paint = false;
+    bool needs_size = false;  // WM_SIZE and WM_MOVE wait for the first show
     bool on_display = false;  // mirrored by the backend
     bool dirty = false;       // pixels newer than the backend's
     uint64_t last_present_ms = 0;
@@ -318,6 +319,9 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
                         int cx, int cy, UINT flags);
 BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command);
 void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+void SetFocusLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+// WM_SIZE and WM_MOVE with the window's present client size and place.
+void SendSizeAndMoveLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 void DeactivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 MINMAXINFO DefaultMinMaxLocked(const Window& window);

@@ -107,12 +107,13 @@ TEST_F(MessageTest, AWindowsPostedMessagesRunOnItsOwnThread) {
     });
     poster.join();
     MSG msg = {};
+    recorder_.Clear();
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
-    DispatchMessageA(&msg);
+    Dispatch(msg);
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
-    DispatchMessageA(&msg);
-    EXPECT_EQ(recorder_.Count(kFirst, hwnd), 1);
-    EXPECT_EQ(recorder_.Count(kSecond, hwnd), 1);
+    Dispatch(msg);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{kFirst, kPosted | kWParam, 5}, {kSecond, kPosted | kWParam, 6}}));
     EXPECT_EQ(recorder_.First(kFirst)->thread, GetCurrentThreadId());
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
@@ -123,9 +124,7 @@ TEST_F(MessageTest, SendMessageCallsTheProcedureDirectly) {
     recorder_.answers[kFirst] = 42;
     recorder_.Clear();
     EXPECT_EQ(SendMessageA(hwnd, kFirst, 7, 8), 42);
-    ASSERT_EQ(recorder_.messages.size(), 1u);
-    EXPECT_EQ(recorder_.messages[0].wparam, 7u);
-    EXPECT_EQ(recorder_.messages[0].lparam, 8);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{kFirst, kWParam | kLParam, 7, 8}}));
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
@@ -213,10 +212,8 @@ TEST_F(MessageTest, DispatchRunsTheProcedureWithTheMessage) {
     MSG msg = {};
     ASSERT_TRUE(PeekMessageA(&msg, hwnd, kFirst, kFirst, PM_REMOVE));
     recorder_.Clear();
-    EXPECT_EQ(DispatchMessageA(&msg), 5);
-    ASSERT_EQ(recorder_.Count(kFirst), 1);
-    EXPECT_EQ(recorder_.First(kFirst)->wparam, 3u);
-    EXPECT_EQ(recorder_.First(kFirst)->lparam, 4);
+    EXPECT_EQ(Dispatch(msg), 5);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{kFirst, kPosted | kWParam | kLParam, 3, 4}}));
 }
 
 TEST_F(MessageTest, TranslateMessageMakesTheCharacterOfAKey) {
@@ -242,14 +239,12 @@ TEST_F(MessageTest, AMatchingAcceleratorBecomesACommandAndTakesTheKey) {
     MSG f6 = {hwnd, WM_KEYDOWN, VK_F6, 1 | (0x40 << 16), 0, {0, 0}};
     recorder_.Clear();
     EXPECT_NE(TranslateAcceleratorA(hwnd, table, &f6), 0);
-    const Recorded* command = recorder_.First(WM_COMMAND);
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(LOWORD(command->wparam), 101);
-    EXPECT_EQ(HIWORD(command->wparam), 1);  // from an accelerator
+    // 1 in the high word: from an accelerator.
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_COMMAND, kWParam, MAKEWPARAM(101, 1)}}));
     MSG other = {hwnd, WM_KEYDOWN, VK_F7, 1 | (0x41 << 16), 0, {0, 0}};
     recorder_.Clear();
     EXPECT_EQ(TranslateAcceleratorA(hwnd, table, &other), 0);
-    EXPECT_EQ(recorder_.Count(WM_COMMAND), 0);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {}));
     EXPECT_TRUE(DestroyAcceleratorTable(table));
     EXPECT_FALSE(DestroyAcceleratorTable(table));
     EXPECT_EQ(TranslateAcceleratorA(hwnd, table, &f6), 0);
@@ -258,9 +253,10 @@ TEST_F(MessageTest, AMatchingAcceleratorBecomesACommandAndTakesTheKey) {
 TEST_F(MessageTest, DefaultCloseDestroysTheWindow) {
     HWND hwnd = MakeWindow(WS_POPUP);
     ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
     EXPECT_EQ(DefWindowProcA(hwnd, WM_CLOSE, 0, 0), 0);
     EXPECT_FALSE(IsWindow(hwnd));
-    EXPECT_EQ(recorder_.Count(WM_DESTROY, hwnd), 1);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_DESTROY}, {WM_NCDESTROY}}));
 }
 
 TEST_F(MessageTest, SystemCloseCommandSendsClose) {
@@ -268,7 +264,11 @@ TEST_F(MessageTest, SystemCloseCommandSendsClose) {
     ASSERT_NE(hwnd, nullptr);
     recorder_.Clear();
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(InOrder(recorder_.Sequence(hwnd), {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{WM_SYSCOMMAND, kWParam, SC_CLOSE},
+                                 {WM_CLOSE, kDefProc},
+                                 {WM_DESTROY, kDefProc},
+                                 {WM_NCDESTROY, kDefProc}}));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
@@ -279,22 +279,30 @@ TEST_F(MessageTest, AltF4AsksTheWindowToClose) {
     // Bit 29: Alt is down. Scan code 0x3E is F4.
     const LPARAM alt_f4 = 1 | (0x3E << 16) | (LPARAM{1} << 29);
     SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, alt_f4);
-    Pump();  // the system command may be posted rather than sent
-    EXPECT_TRUE(
-        InOrder(recorder_.Sequence(hwnd), {WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
-    const Recorded* command = recorder_.First(WM_SYSCOMMAND);
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->wparam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+    Pump();  // the system command is posted
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{WM_SYSKEYDOWN, kWParam, VK_F4},
+                                 {WM_SYSCOMMAND, kPosted | kWParam, SC_CLOSE},
+                                 {WM_CLOSE, kDefProc},
+                                 {WM_WINDOWPOSCHANGING, kDefProc},
+                                 {WM_WINDOWPOSCHANGED, kDefProc},
+                                 {WM_NCACTIVATE, kDefProc | kWParam, FALSE},
+                                 {WM_ACTIVATE, kDefProc | kWParam, WA_INACTIVE},
+                                 {WM_ACTIVATEAPP, kDefProc | kWParam, FALSE},
+                                 {WM_KILLFOCUS, kDefProc},
+                                 {WM_DESTROY, kDefProc},
+                                 {WM_NCDESTROY, kDefProc}}));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(MessageTest, F4WithoutAltDoesNothing) {
     HWND hwnd = MakeWindow(WS_OVERLAPPED | WS_SYSMENU);
     ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
     SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, 1 | (0x3E << 16));
     Pump();
     EXPECT_TRUE(IsWindow(hwnd));
-    EXPECT_EQ(recorder_.Count(WM_CLOSE), 0);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_SYSKEYDOWN}}));
 }
 
 TEST_F(MessageTest, DefaultResultsOfPlainMessages) {
