@@ -279,6 +279,11 @@ T AsHandle(uintptr_t value) {
 
 void SetError(DWORD error);
 
+// The desktop window: a handle of the window kind in slot 0, which no
+// window ever takes. It answers IsWindow and is every top-level window's
+// parent for SetParent; other calls do not know it.
+inline const HWND kDesktopWindow = reinterpret_cast<HWND>(uintptr_t{0x110000});
+
 // Lookups; null (and the last error set) when the handle is not one.
 Window* FindWindowLocked(HWND hwnd);         // ERROR_INVALID_WINDOW_HANDLE
 Dc* FindDcLocked(HDC hdc);                   // ERROR_INVALID_HANDLE

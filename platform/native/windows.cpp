@@ -25,11 +25,12 @@ struct Placement {
     int x, y, cx, cy;
 };
 
+// CW_USEDEFAULT lets the system place only overlapped windows; a pop-up or
+// a child goes to (0, 0).
 Placement DefaultPlacementLocked(DWORD style, int x, int y, int cx, int cy) {
-    const bool top_level = (style & WS_CHILD) == 0;
     if (x == CW_USEDEFAULT) {
-        x = top_level ? kDefaultPosition : 0;
-        y = top_level ? kDefaultPosition : 0;
+        x = IsOverlapped(style) ? kDefaultPosition : 0;
+        y = IsOverlapped(style) ? kDefaultPosition : 0;
     }
     if (cx == CW_USEDEFAULT) {
         cx = IsOverlapped(style) ? MetricLocked(SM_CXSCREEN) * 3 / 4 : 0;
@@ -121,6 +122,8 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
         SetError(ERROR_NOT_SUPPORTED);  // no message-only windows
         return nullptr;
     }
+    if (parent == kDesktopWindow && (style & WS_CHILD) == 0)
+        parent = nullptr;
     if (parent != nullptr && FindWindowLocked(parent) == nullptr)
         return nullptr;
     if ((style & WS_CHILD) != 0 && parent == nullptr) {
@@ -141,8 +144,12 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
     }
 
     const bool visible = (style & WS_VISIBLE) != 0;
+    // Every top-level window clips its siblings; an overlapped one always
+    // has a caption.
+    if ((style & WS_CHILD) == 0)
+        style |= WS_CLIPSIBLINGS;
     if (IsOverlapped(style))
-        style |= WS_CLIPSIBLINGS | WS_CAPTION;
+        style |= WS_CAPTION;
     const Placement place = DefaultPlacementLocked(style, x, y, cx, cy);
 
     auto owned = std::make_unique<Window>();
@@ -495,7 +502,11 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
 
 BOOL WINAPI IsWindow(HWND hWnd) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    return PeekWindowLocked(hWnd) != nullptr ? TRUE : FALSE;
+    return hWnd == kDesktopWindow || PeekWindowLocked(hWnd) != nullptr ? TRUE : FALSE;
+}
+
+HWND WINAPI GetDesktopWindow(void) {
+    return kDesktopWindow;
 }
 
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
@@ -573,6 +584,8 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
     Window* window = FindWindowLocked(hWndChild);
     if (window == nullptr)
         return nullptr;
+    if (hWndNewParent == kDesktopWindow)
+        hWndNewParent = nullptr;
     if (hWndNewParent != nullptr) {
         if (FindWindowLocked(hWndNewParent) == nullptr)
             return nullptr;
@@ -582,7 +595,8 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
             return nullptr;
         }
     }
-    const HWND old = window->parent;
+    // A top-level window's parent was the desktop window.
+    const HWND old = window->parent != nullptr ? window->parent : kDesktopWindow;
     window->parent = hWndNewParent;
     window->owner = nullptr;
     // The window keeps its place in its (new) parent's client coordinates.

@@ -2,6 +2,8 @@
 // sending and dispatching, keyboard translation, accelerators and the
 // default procedure's actions.
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "tests/platform/support.h"
@@ -50,6 +52,66 @@ TEST_F(MessageTest, PeekingLeavesTheQuitInPlace) {
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
     EXPECT_EQ(msg.wParam, 9u);
+}
+
+// GetMessageA returns 0 for every WM_QUIT it retrieves, however it came.
+struct QuitCase {
+    const char* name;
+    std::function<void()> post;
+};
+
+class QuitTest : public PlatformTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitTest, GetMessageReturnsZeroForIt) {
+    GetParam().post();
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, QuitTest,
+    ::testing::Values(QuitCase{"PostQuitMessage", [] { PostQuitMessage(5); }},
+                      QuitCase{"PostMessageA", [] { PostMessageA(nullptr, WM_QUIT, 5, 0); }},
+                      QuitCase{"PostThreadMessageA",
+                               [] { PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 5, 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The quit is retrieved whatever the range filter, even while other posted
+// messages wait outside it; they stay.
+TEST_F(MessageTest, QuitPassesEveryRangeFilter) {
+    PostMessageA(nullptr, kFirst, 0, 0);
+    PostQuitMessage(4);
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, nullptr, kSecond, kSecond), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 4u);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, kFirst);
+}
+
+TEST_F(MessageTest, QuitPassesAWindowFilter) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    PostMessageA(nullptr, kFirst, 0, 0);
+    PostQuitMessage(2);
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, hwnd, 0, 0), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.hwnd, nullptr);
+}
+
+// A WM_QUIT posted like any other message is filtered like one.
+TEST_F(MessageTest, APostedQuitKeepsItsPlaceAndFilter) {
+    PostMessageA(nullptr, WM_QUIT, 1, 0);
+    PostMessageA(nullptr, kFirst, 0, 0);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, kFirst, kFirst, PM_REMOVE));
+    EXPECT_EQ(msg.message, kFirst);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
 }
 
 TEST_F(MessageTest, FiltersChooseByRangeAndWindow) {
@@ -329,6 +391,89 @@ TEST_F(MessageTest, MessagesPostedToADestroyedWindowAreDropped) {
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, kSecond);
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// The keypad's operator keys make their characters too.
+TEST_F(MessageTest, TranslateMessageMakesTheKeypadsOperators) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    struct Key {
+        UINT key;
+        LPARAM scan;  // scan code and extended-key bit
+        char character;
+    };
+    const LPARAM kExtended = LPARAM{1} << 24;
+    for (const Key k :
+         {Key{VK_MULTIPLY, 0x37, '*'}, Key{VK_ADD, 0x4E, '+'}, Key{VK_SUBTRACT, 0x4A, '-'},
+          Key{VK_DIVIDE, 0x35 | (kExtended >> 16), '/'}}) {
+        const MSG key = {hwnd, WM_KEYDOWN, k.key, 1 | (k.scan << 16), 0, {0, 0}};
+        EXPECT_TRUE(TranslateMessage(&key));
+        MSG msg = {};
+        ASSERT_TRUE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) << k.character;
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR)) << k.character;
+        EXPECT_EQ(msg.wParam, static_cast<WPARAM>(k.character));
+        EXPECT_FALSE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
+    }
+}
+
+// The default background erase erases only with a class brush, and the
+// default hit test knows the client area, the caption and the outside.
+class DefaultAnswerTest : public PlatformTest {
+protected:
+    HWND MakeWindowOfBrushlessClass() {
+        WNDCLASSEXA brushless = {};
+        brushless.cbSize = sizeof brushless;
+        brushless.lpfnWndProc = RecordingProc;
+        brushless.hInstance = instance_;
+        brushless.lpszClassName = "BrindleBrushless";
+        if (RegisterClassExA(&brushless) == 0)
+            return nullptr;
+        registered_ = true;
+        HWND hwnd = CreateWindowExA(0, "BrindleBrushless", "", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                    nullptr, instance_, nullptr);
+        if (hwnd != nullptr)
+            windows_.push_back(hwnd);
+        return hwnd;
+    }
+    void TearDown() override {
+        PlatformTest::TearDown();
+        if (registered_)
+            UnregisterClassA("BrindleBrushless", instance_);
+    }
+    bool registered_ = false;
+};
+
+TEST_F(DefaultAnswerTest, EraseBackgroundReportsWhetherAClassBrushErased) {
+    HWND brushed = MakeWindow(WS_POPUP | WS_VISIBLE);
+    HWND brushless = MakeWindowOfBrushlessClass();
+    ASSERT_NE(brushless, nullptr);
+    HDC dc = GetDC(brushed);
+    EXPECT_NE(DefWindowProcA(brushed, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(brushed, dc);
+    dc = GetDC(brushless);
+    EXPECT_EQ(DefWindowProcA(brushless, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(brushless, dc);
+}
+
+TEST_F(DefaultAnswerTest, HitTestingFindsTheClientTheCaptionAndTheOutside) {
+    HWND hwnd = MakeWindow(WS_POPUP | WS_CAPTION | WS_VISIBLE, nullptr, 0, 200, 150);
+    ASSERT_NE(hwnd, nullptr);
+    RECT outer = {};
+    GetWindowRect(hwnd, &outer);
+    const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+    const int caption_y = outer.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2;
+    const struct {
+        int x, y;
+        LRESULT hit;
+    } points[] = {
+        {outer.left + 100, outer.top + 100, HTCLIENT},
+        {outer.left + 100, caption_y, HTCAPTION},
+        {outer.left - 5, outer.top + 100, HTNOWHERE},
+        {outer.right + 40, outer.bottom + 40, HTNOWHERE},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(DefWindowProcA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), p.hit)
+            << p.x << "," << p.y;
 }
 
 }  // namespace

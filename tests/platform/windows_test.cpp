@@ -3,6 +3,7 @@
 // capture, showing and activation.
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "tests/platform/support.h"
 
@@ -733,6 +734,72 @@ TEST_F(WindowTest, InitCommonControlsExChecksItsStructure) {
     EXPECT_TRUE(InitCommonControlsEx(&controls));
     controls.dwSize = 4;
     EXPECT_FALSE(InitCommonControlsEx(&controls));
+}
+
+// CW_USEDEFAULT places only overlapped windows; a pop-up's or a child's
+// place becomes (0, 0). Every top-level window clips its siblings.
+TEST_F(WindowTest, DefaultPlacesAndTheStylesTheSystemAdds) {
+    struct Case {
+        DWORD style;
+        bool child;
+    };
+    HWND parent = MakeWindow(WS_POPUP);
+    ASSERT_NE(parent, nullptr);
+    for (const Case c :
+         {Case{WS_POPUP, false}, Case{WS_POPUP | WS_CAPTION, false}, Case{WS_CHILD, true}}) {
+        HWND hwnd = CreateWindowExA(0, kClassName, "", c.style, CW_USEDEFAULT, 55, 40, 30,
+                                    c.child ? parent : nullptr, nullptr, instance_, nullptr);
+        ASSERT_NE(hwnd, nullptr) << c.style;
+        windows_.push_back(hwnd);
+        RECT rect = {};
+        GetWindowRect(hwnd, &rect);
+        RECT origin = {};
+        if (c.child)
+            GetWindowRect(parent, &origin);
+        EXPECT_EQ(rect.left - origin.left, 0) << c.style;
+        EXPECT_EQ(rect.top - origin.top, 0) << c.style;
+        EXPECT_EQ(rect.right - rect.left, 40) << c.style;
+        const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+        EXPECT_EQ((style & WS_CLIPSIBLINGS) != 0, !c.child) << c.style;
+        // Only an overlapped window gets a caption it did not ask for.
+        EXPECT_EQ(style & WS_CAPTION, c.style & WS_CAPTION) << c.style;
+    }
+    HWND overlapped = MakeWindow(WS_OVERLAPPED);
+    ASSERT_NE(overlapped, nullptr);
+    const auto style = static_cast<DWORD>(GetWindowLongA(overlapped, GWL_STYLE));
+    EXPECT_EQ(style & (WS_CLIPSIBLINGS | WS_CAPTION),
+              static_cast<DWORD>(WS_CLIPSIBLINGS | WS_CAPTION));
+}
+
+// A top-level window's parent is the desktop window: SetParent returns it.
+TEST_F(WindowTest, SetParentOfATopLevelWindowReturnsTheDesktop) {
+    HWND first = MakeWindow(WS_POPUP);
+    HWND second = MakeWindow(WS_POPUP);
+    ASSERT_NE(second, nullptr);
+    HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_TRUE(IsWindow(desktop));
+    EXPECT_EQ(SetParent(first, second), desktop);
+    EXPECT_EQ(SetParent(first, nullptr), second);
+    EXPECT_EQ(SetParent(first, desktop), desktop);
+}
+
+// When a thread ends, the windows it made are destroyed.
+TEST_F(WindowTest, AThreadsWindowsDieWithIt) {
+    HWND made = nullptr;
+    std::thread maker([&] {
+        made = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    });
+    maker.join();
+    ASSERT_NE(made, nullptr);
+    // Wine sends them no WM_DESTROY; our implementation neither.
+    for (const Recorded& r : recorder_.messages)
+        EXPECT_NE(r.message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_FALSE(IsWindow(made));
+    SetLastError(0);
+    EXPECT_FALSE(PostMessageA(made, WM_USER, 0, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 }  // namespace
