@@ -64,9 +64,7 @@ void HandleTable::Remove(uintptr_t handle) {
     free_.push_back(index);
 }
 
-int HandleTable::Count(Kind kind) const {
-    return live_[static_cast<size_t>(kind)];
-}
+int HandleTable::Count(Kind kind) const { return live_[static_cast<size_t>(kind)]; }
 
 std::vector<uintptr_t> HandleTable::All(Kind kind) const {
     std::vector<uintptr_t> handles;
