@@ -208,10 +208,13 @@ typedef struct tagACCEL {
     WORD cmd;
 } ACCEL, *LPACCEL;
 
+// The multimedia structures are byte-packed, as in Windows' own headers.
+#pragma pack(push, 1)
 typedef struct timecaps_tag {
     UINT wPeriodMin;
     UINT wPeriodMax;
 } TIMECAPS, *PTIMECAPS, *LPTIMECAPS;
+#pragma pack(pop)
 
 typedef struct tagINITCOMMONCONTROLSEX {
     DWORD dwSize;

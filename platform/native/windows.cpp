@@ -205,8 +205,10 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
     }
     if (SendLocked(lock, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) {
         // Refused before it was created: only WM_NCDESTROY follows.
-        if (PeekWindowLocked(hwnd) != nullptr)
+        if (Window* refused = PeekWindowLocked(hwnd); refused != nullptr && !refused->destroying) {
+            refused->destroying = true;
             SendNcDestroyAndFreeLocked(lock, hwnd);
+        }
         return nullptr;
     }
     if ((window = PeekWindowLocked(hwnd)) == nullptr)
