@@ -129,10 +129,12 @@ TEST_F(HookTest, AMessageBoxDispatchesWhatIsWaiting) {
     HWND hwnd = MakeWindow(WS_POPUP);
     PostMessageA(hwnd, WM_USER + 3, 0, 0);
     PostQuitMessage(0);
+    recorder_.Clear();
     ::testing::internal::CaptureStderr();
     MessageBoxA(hwnd, "text", "caption", MB_OK);
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(recorder_.Count(WM_USER + 3), 1);
+    // The box's own loop dispatched it (so it is not marked as the test's).
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_USER + 3}}));
     // The quit stays for the program's own loop.
     MSG msg;
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
@@ -271,8 +273,8 @@ TEST_F(HookTest, AnAltAcceleratorMatchesTheAltKey) {
         ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
         recorder_.Clear();
         EXPECT_NE(TranslateAcceleratorA(hwnd, table, &msg), 0);
-        ASSERT_NE(recorder_.First(WM_COMMAND), nullptr);
-        EXPECT_EQ(LOWORD(recorder_.First(WM_COMMAND)->wparam), want);
+        EXPECT_TRUE(
+            MatchesSequence(recorder_, {hwnd}, {{WM_COMMAND, kWParam, MAKEWPARAM(want, 1)}}));
     }
     DestroyAcceleratorTable(table);
 }
