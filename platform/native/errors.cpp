@@ -143,27 +143,39 @@ private:
     std::vector<DWORD_PTR> values_;
 };
 
+// Appends one printf conversion of `value`; false (and the last error set)
+// when it cannot be made or would pass the output's bound.
+template <typename T>
+bool AppendPrinted(const std::string& format, T value, std::string* out) {
+    const int length = std::snprintf(nullptr, 0, format.c_str(), value);
+    if (length < 0) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (out->size() + static_cast<size_t>(length) > kMaxFormatted) {
+        SetError(ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    const size_t start = out->size();
+    out->resize(start + static_cast<size_t>(length) + 1);
+    std::snprintf(out->data() + start, static_cast<size_t>(length) + 1, format.c_str(), value);
+    out->resize(start + static_cast<size_t>(length));
+    return true;
+}
+
 // One insert, formatted.
 bool AppendInsert(const Conversion& c, DWORD_PTR value, std::string* out) {
     std::string format = "%" + c.flags_and_width;
     if (c.wide_integer && c.type != 's' && c.type != 'c')
         format += "ll";
     format += c.type;
-    char piece[512];
-    int length = 0;
     if (c.type == 's') {
         const char* text = reinterpret_cast<const char*>(value);
-        length = std::snprintf(piece, sizeof piece, format.c_str(), text != nullptr ? text : "");
-    } else if (c.wide_integer) {
-        length = std::snprintf(piece, sizeof piece, format.c_str(),
-                               static_cast<unsigned long long>(value));
-    } else {
-        length = std::snprintf(piece, sizeof piece, format.c_str(), static_cast<unsigned>(value));
+        return AppendPrinted(format, text != nullptr ? text : "", out);
     }
-    if (length < 0 || static_cast<size_t>(length) >= sizeof piece)
-        return false;
-    out->append(piece, static_cast<size_t>(length));
-    return true;
+    if (c.wide_integer)
+        return AppendPrinted(format, static_cast<unsigned long long>(value), out);
+    return AppendPrinted(format, static_cast<unsigned>(value), out);
 }
 
 // The caller's text with its escapes and inserts: %1..%99 (with an optional
@@ -271,9 +283,7 @@ private:
                 out->append(text_.substr(start, *i + 1 - start));
                 return true;
             }
-            if (!AppendInsert(conversion, arguments->At(number), out))
-                return Fail(ERROR_INVALID_PARAMETER);
-            return true;
+            return AppendInsert(conversion, arguments->At(number), out);
         }
         switch (c) {
             case '0':

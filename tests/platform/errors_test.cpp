@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "tests/platform/support.h"
 
@@ -253,6 +254,32 @@ TEST_F(ErrorTest, FormatMessageFromAStringCanAllocateTheBuffer) {
                              reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(arguments))),
               0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+// Long inserts are whole; past 64 KB the output is refused.
+TEST_F(ErrorTest, FormatMessageFromAStringIsBoundedAt64Kilobytes) {
+    const DWORD flags =
+        FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY;
+    for (const auto& [length, format, expected] :
+         {std::tuple{size_t{5000}, "<%1>", DWORD{5002}}, std::tuple{size_t{70000}, "%1", DWORD{0}},
+          std::tuple{size_t{1}, "%1!70000s!", DWORD{0}}}) {
+        const std::string insert(length, 'x');
+        const DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(insert.c_str())};
+        char* buffer = nullptr;
+        SetLastError(0);
+        EXPECT_EQ(FormatMessageA(flags, format, 0, 0, reinterpret_cast<LPSTR>(&buffer), 0,
+                                 reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(arguments))),
+                  expected)
+            << format;
+        if (expected == 0) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)) << format;
+        } else {
+            ASSERT_NE(buffer, nullptr);
+            EXPECT_EQ(std::string(buffer), "<" + insert + ">");
+        }
+        if (buffer != nullptr)
+            LocalFree(buffer);
+    }
 }
 
 }  // namespace
