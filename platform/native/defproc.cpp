@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -75,7 +76,7 @@ LRESULT OnWindowPosChanged(HWND hwnd, LPARAM lparam) {
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     if ((pos->flags & kNoClientSize) == 0)
         SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(client.right - client.left, client.bottom - client.top));
+                     MAKELPARAM(RectWidth(client), RectHeight(client)));
     return 0;
 }
 

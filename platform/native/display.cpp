@@ -66,7 +66,7 @@ constexpr LPARAM kWasDown = LPARAM{1} << 30;
 constexpr LPARAM kReleased = LPARAM{1} << 31;
 
 void PresentLocked(Window& window) {
-    if (!window.on_display)
+    if (!window.on_display || !EnsurePixelsLocked(window))
         return;
     DisplayLocked().present(HandleValue(window.handle), window.pixels.data(), window.pixel_width,
                             window.pixel_height, window.pixel_width);

@@ -7,7 +7,9 @@
 // gives black.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -18,6 +20,9 @@ constexpr int kGdiQuota = 10000;
 // Larger bitmaps are refused rather than risk an overflowing allocation.
 constexpr int kMaxBitmapSide = 32768;
 constexpr int64_t kMaxBitmapPixels = int64_t{1} << 27;
+// The most client pixels one window keeps (8192 x 8192, 256 MB). A larger
+// client area can exist, but drawing into it fails as out of memory.
+constexpr int64_t kMaxWindowPixels = int64_t{1} << 26;
 
 // A surface that BitBlt reads or writes.
 struct Surface {
@@ -28,28 +33,33 @@ struct Surface {
     Window* window = nullptr;  // set for a window DC
 };
 
-Surface SurfaceOfLocked(const Dc& dc) {
-    Surface surface;
+// The surface behind a DC. A window's pixels are made when it is first drawn
+// into (as a destination); a window never drawn into reads as black. False,
+// with the error set, when they cannot be made.
+bool SurfaceOfLocked(const Dc& dc, bool destination, Surface* surface) {
     State& state = GetState();
+    *surface = {};
     switch (dc.type) {
         case Dc::Type::kScreen:
-            surface.width = MetricLocked(SM_CXSCREEN);
-            surface.height = MetricLocked(SM_CYSCREEN);
+            surface->width = MetricLocked(SM_CXSCREEN);
+            surface->height = MetricLocked(SM_CYSCREEN);
             break;
         case Dc::Type::kWindow:
             if (Window* window = PeekWindowLocked(dc.window)) {
-                surface = {window->pixels.data(), window->pixel_width, window->pixel_height,
-                           window->pixel_width, window};
+                if (destination && !EnsurePixelsLocked(*window))
+                    return false;
+                *surface = {window->pixels.empty() ? nullptr : window->pixels.data(),
+                            window->pixel_width, window->pixel_height, window->pixel_width, window};
             }
             break;
         case Dc::Type::kMemory:
             if (auto* bitmap = static_cast<Bitmap*>(state.handles.Find(dc.bitmap, Kind::kBitmap))) {
-                surface = {bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width,
-                           nullptr};
+                *surface = {bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width,
+                            nullptr};
             }
             break;
     }
-    return surface;
+    return true;
 }
 
 int GdiObjectsLocked() {
@@ -117,29 +127,51 @@ bool NeedsSource(DWORD rop) {
     return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
 }
 
+// One axis of a copy: where it starts in the destination and the source,
+// and how far it goes. 64 bits, so no argument can make it overflow.
+struct Span {
+    int64_t dst;
+    int64_t src;
+    int64_t extent;
+};
+
+// Clips a span to [0, dst_size) and, with a source, [0, src_size). False
+// when nothing is left; afterwards every value fits the surfaces.
+bool ClipSpan(Span* span, int64_t dst_size, int64_t src_size, bool has_src) {
+    if (span->dst < 0) {
+        span->src -= span->dst;
+        span->extent += span->dst;
+        span->dst = 0;
+    }
+    if (has_src && span->src < 0) {
+        span->dst -= span->src;
+        span->extent += span->src;
+        span->src = 0;
+    }
+    span->extent = std::min(span->extent, dst_size - span->dst);
+    if (has_src)
+        span->extent = std::min(span->extent, src_size - span->src);
+    return span->extent > 0;
+}
+
 // Clips the copy of a cx x cy block from (sx, sy) to (dx, dy) to both
 // surfaces. False when nothing is left.
 bool Clip(const Surface& dst, const Surface* src, int* dx, int* dy, int* sx, int* sy, int* cx,
           int* cy) {
-    auto clip_axis = [](int* d, int* s, int* extent, int dst_size, int src_size, bool has_src) {
-        if (*d < 0) {
-            *s -= *d;
-            *extent += *d;
-            *d = 0;
-        }
-        if (has_src && *s < 0) {
-            *d -= *s;
-            *extent += *s;
-            *s = 0;
-        }
-        *extent = std::min(*extent, dst_size - *d);
-        if (has_src)
-            *extent = std::min(*extent, src_size - *s);
-        return *extent > 0;
-    };
     const bool has_src = src != nullptr;
-    return clip_axis(dx, sx, cx, dst.width, has_src ? src->width : 0, has_src) &&
-           clip_axis(dy, sy, cy, dst.height, has_src ? src->height : 0, has_src);
+    Span across = {*dx, *sx, *cx};
+    Span down = {*dy, *sy, *cy};
+    if (!ClipSpan(&across, dst.width, has_src ? src->width : 0, has_src) ||
+        !ClipSpan(&down, dst.height, has_src ? src->height : 0, has_src))
+        return false;
+    // Within the surfaces now: every value lies in 0 .. INT_MAX.
+    *dx = static_cast<int>(across.dst);
+    *sx = has_src ? static_cast<int>(across.src) : 0;
+    *cx = static_cast<int>(across.extent);
+    *dy = static_cast<int>(down.dst);
+    *sy = has_src ? static_cast<int>(down.src) : 0;
+    *cy = static_cast<int>(down.extent);
+    return true;
 }
 
 void Copy(DWORD rop, Surface& dst, const Surface* src, int dx, int dy, int sx, int sy, int cx,
@@ -167,9 +199,26 @@ void Copy(DWORD rop, Surface& dst, const Surface* src, int dx, int dy, int sx, i
 
 }  // namespace
 
+bool EnsurePixelsLocked(Window& window) {
+    if (!window.pixels.empty() || window.pixel_width == 0 || window.pixel_height == 0)
+        return true;
+    const int64_t count = int64_t{window.pixel_width} * window.pixel_height;
+    if (count > kMaxWindowPixels) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    try {
+        window.pixels.assign(static_cast<size_t>(count), 0);
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    return true;
+}
+
 void ResizePixelsLocked(Window& window) {
-    const int width = window.client_rect.right - window.client_rect.left;
-    const int height = window.client_rect.bottom - window.client_rect.top;
+    const int width = std::max(0, RectWidth(window.client_rect));
+    const int height = std::max(0, RectHeight(window.client_rect));
     if (width == window.pixel_width && height == window.pixel_height)
         return;
     // The backend may hold the old pixels; it lets go of them when told of
@@ -180,17 +229,24 @@ void ResizePixelsLocked(Window& window) {
             DisplayLocked().update_window(HandleValue(window.handle), window.text.c_str(), origin.x,
                                           origin.y, width, height);
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    const int keep_width = std::min(width, window.pixel_width);
-    const int keep_height = std::min(height, window.pixel_height);
-    for (int row = 0; row < keep_height; ++row)
-        std::memcpy(&pixels[static_cast<size_t>(row) * width],
-                    &window.pixels[static_cast<size_t>(row) * window.pixel_width],
-                    static_cast<size_t>(keep_width) * sizeof(uint32_t));
-    window.pixels.swap(pixels);
+    std::vector<uint32_t> old;
+    old.swap(window.pixels);
+    const int old_width = window.pixel_width;
+    const int old_height = window.pixel_height;
     window.pixel_width = width;
     window.pixel_height = height;
     window.dirty = true;
+    // Pixels never made stay unmade; drawn ones keep what still fits. When
+    // the new size cannot be had, the old picture is lost and the next draw
+    // tries again.
+    if (old.empty() || !EnsurePixelsLocked(window))
+        return;
+    const int keep_width = std::min(width, old_width);
+    const int keep_height = std::min(height, old_height);
+    for (int row = 0; row < keep_height; ++row)
+        std::memcpy(&window.pixels[static_cast<size_t>(row) * width],
+                    &old[static_cast<size_t>(row) * old_width],
+                    static_cast<size_t>(keep_width) * sizeof(uint32_t));
 }
 
 }  // namespace brindle::platform::native
@@ -322,16 +378,18 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
             SetError(ERROR_NOT_SUPPORTED);  // mirroring is not implemented
             return FALSE;
         }
+        Surface dst;
+        if (!SurfaceOfLocked(*dst_dc, true, &dst))
+            return FALSE;
         Surface src_surface;
         const Surface* src = nullptr;
         if (NeedsSource(rop)) {
             Dc* src_dc = FindDcLocked(hdcSrc);
             if (src_dc == nullptr)
                 return FALSE;
-            src_surface = SurfaceOfLocked(*src_dc);
+            SurfaceOfLocked(*src_dc, false, &src_surface);
             src = &src_surface;
         }
-        Surface dst = SurfaceOfLocked(*dst_dc);
         if (dst.pixels != nullptr && Clip(dst, src, &x, &y, &x1, &y1, &cx, &cy)) {
             Copy(rop, dst, src, x, y, x1, y1, cx, cy);
             if (dst.window != nullptr) {

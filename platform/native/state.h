@@ -120,11 +120,14 @@ struct Window : Object {
     RECT client_rect = {};
     std::string text;
     std::vector<unsigned char> extra;  // cbWndExtra bytes
-    // The client pixels, 0x00RRGGBB, top row first, pixel_width per row.
+    // The client pixels, 0x00RRGGBB, top row first, pixel_width per row:
+    // made when first drawn into or presented (EnsurePixelsLocked), empty
+    // until then. pixel_width x pixel_height is the client size either way.
     std::vector<uint32_t> pixels;
     int pixel_width = 0;
     int pixel_height = 0;
     bool destroying = false;
+    bool freeing = false;  // WM_NCDESTROY is on its way: no new children
     bool needs_paint = false;
     bool on_display = false;  // mirrored by the backend
     bool dirty = false;       // pixels newer than the backend's
@@ -310,6 +313,9 @@ bool IsSelfOrDescendantLocked(HWND ancestor, HWND hwnd);
 POINT ClientOriginOnScreenLocked(const Window& window);
 RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect);
 void ResizePixelsLocked(Window& window);
+// Makes the client pixels if they are not made yet. False (error 8) when
+// the window is larger than a window may hold or memory runs out.
+bool EnsurePixelsLocked(Window& window);
 void FreeWindowLocked(Window& window);  // no messages: handle, DCs, queue entries
 
 // Window operations that send messages; the lock is held on entry and on

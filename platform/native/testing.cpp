@@ -136,8 +136,12 @@ bool ReadClientPixels(HWND window, std::vector<uint32_t>* pixels, int* width, in
     Window* found = native::PeekWindowLocked(window);
     if (found == nullptr)
         return false;
-    if (pixels != nullptr)
+    if (pixels != nullptr) {
         *pixels = found->pixels;
+        // Pixels never drawn into are black.
+        if (pixels->empty())
+            pixels->assign(static_cast<size_t>(found->pixel_width) * found->pixel_height, 0);
+    }
     if (width != nullptr)
         *width = found->pixel_width;
     if (height != nullptr)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -32,8 +33,8 @@ Placement DefaultPlacementLocked(DWORD style, int x, int y, int cx, int cy) {
         y = top_level ? kDefaultPosition : 0;
     }
     if (cx == CW_USEDEFAULT) {
-        cx = IsOverlapped(style) ? MetricLocked(SM_CXSCREEN) * 3 / 4 : 0;
-        cy = IsOverlapped(style) ? MetricLocked(SM_CYSCREEN) * 3 / 4 : 0;
+        cx = IsOverlapped(style) ? ClampToInt(int64_t{MetricLocked(SM_CXSCREEN)} * 3 / 4) : 0;
+        cy = IsOverlapped(style) ? ClampToInt(int64_t{MetricLocked(SM_CYSCREEN)} * 3 / 4) : 0;
     }
     return {x, y, std::max(cx, 0), std::max(cy, 0)};
 }
@@ -155,7 +156,10 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
     } else if (parent != nullptr) {
         window->owner = TopLevelOf(parent);
     }
-    window->window_rect = {place.x, place.y, place.x + place.cx, place.y + place.cy};
+    // Windows keeps the right and bottom edges at INT_MAX when the sum would
+    // pass it.
+    window->window_rect = {place.x, place.y, AddSaturated(place.x, place.cx),
+                           AddSaturated(place.y, place.cy)};
     window->client_rect = window->window_rect;
     window->extra.assign(static_cast<size_t>(window_class->extra_bytes), 0);
     ++window_class->windows;
@@ -181,8 +185,8 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
                                     std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
         create.cy = std::clamp<int>(create.cy, info.ptMinTrackSize.y,
                                     std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
-        window->window_rect.right = window->window_rect.left + create.cx;
-        window->window_rect.bottom = window->window_rect.top + create.cy;
+        window->window_rect.right = AddSaturated(window->window_rect.left, create.cx);
+        window->window_rect.bottom = AddSaturated(window->window_rect.top, create.cy);
         window->client_rect = window->window_rect;
     }
     if (SendLocked(lock, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE)
@@ -199,8 +203,8 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
         return fail();
     if ((window = PeekWindowLocked(hwnd)) == nullptr)
         return nullptr;
-    const LONG width = window->client_rect.right - window->client_rect.left;
-    const LONG height = window->client_rect.bottom - window->client_rect.top;
+    const LONG width = RectWidth(window->client_rect);
+    const LONG height = RectHeight(window->client_rect);
     SendLocked(lock, hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     if ((window = PeekWindowLocked(hwnd)) == nullptr)
         return nullptr;
