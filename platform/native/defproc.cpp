@@ -19,7 +19,7 @@ LRESULT OnNcCreate(HWND hwnd, LPARAM lparam) {
     Window* window = PeekWindowLocked(hwnd);
     if (window != nullptr && create != nullptr && create->lpszName != nullptr &&
         !IS_INTRESOURCE(create->lpszName))
-        window->text = create->lpszName;
+        return StoreTextLocked(*window, create->lpszName) ? TRUE : FALSE;
     return TRUE;
 }
 
@@ -86,7 +86,8 @@ LRESULT OnSetText(HWND hwnd, LPARAM lparam) {
     Window* window = PeekWindowLocked(hwnd);
     if (window == nullptr)
         return FALSE;
-    window->text = text != nullptr ? text : "";
+    if (!StoreTextLocked(*window, text != nullptr ? text : ""))
+        return FALSE;
     SyncDisplayLocked(*window);
     return TRUE;
 }

@@ -67,15 +67,44 @@ int GdiObjectsLocked() {
     return state.handles.Count(Kind::kDc) + state.handles.Count(Kind::kBitmap);
 }
 
+// 0 (error 8) for a null object, past the quota or when memory runs out.
 uintptr_t AddGdiLocked(Kind kind, std::unique_ptr<Object> object) {
-    if (GdiObjectsLocked() >= kGdiQuota) {
+    if (object == nullptr || GdiObjectsLocked() >= kGdiQuota) {
         SetError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    const uintptr_t handle = GetState().handles.Add(kind, std::move(object));
+    uintptr_t handle = 0;
+    try {
+        handle = GetState().handles.Add(kind, std::move(object));
+    } catch (const std::bad_alloc&) {
+        handle = 0;
+    }
     if (handle == 0)
         SetError(ERROR_NOT_ENOUGH_MEMORY);
     return handle;
+}
+
+// A new DC, or null when memory runs out.
+std::unique_ptr<Dc> NewDc(Dc::Type type, HWND window) {
+    std::unique_ptr<Dc> dc(new (std::nothrow) Dc);
+    if (dc != nullptr) {
+        dc->type = type;
+        dc->window = window;
+    }
+    return dc;
+}
+
+// A black cx x cy bitmap, or null when memory runs out.
+std::unique_ptr<Bitmap> NewBitmap(int cx, int cy) {
+    try {
+        auto bitmap = std::make_unique<Bitmap>();
+        bitmap->width = cx;
+        bitmap->height = cy;
+        bitmap->pixels.assign(static_cast<size_t>(cx) * cy, 0);
+        return bitmap;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // A raster operation on one pixel: source s, destination d.
@@ -263,10 +292,8 @@ HDC WINAPI GetDC(HWND hWnd) {
         std::lock_guard<std::mutex> lock(GetState().mutex);
         if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
             return nullptr;
-        auto dc = std::make_unique<Dc>();
-        dc->type = hWnd == nullptr ? Dc::Type::kScreen : Dc::Type::kWindow;
-        dc->window = hWnd;
-        handle = AddGdiLocked(Kind::kDc, std::move(dc));
+        handle = AddGdiLocked(
+            Kind::kDc, NewDc(hWnd == nullptr ? Dc::Type::kScreen : Dc::Type::kWindow, hWnd));
     }
     if (handle != 0)
         Notify(Call::kGetDC);
@@ -292,9 +319,9 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
         if (hdc != nullptr && FindDcLocked(hdc) == nullptr)
             return nullptr;
         // A new memory DC holds the stock 1x1 bitmap.
-        auto dc = std::make_unique<Dc>();
-        dc->type = Dc::Type::kMemory;
-        dc->bitmap = GetState().stock_bitmap;
+        std::unique_ptr<Dc> dc = NewDc(Dc::Type::kMemory, nullptr);
+        if (dc != nullptr)
+            dc->bitmap = GetState().stock_bitmap;
         handle = AddGdiLocked(Kind::kDc, std::move(dc));
     }
     if (handle != 0)
@@ -318,11 +345,7 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
         // Windows answers an empty size with the stock 1x1 bitmap.
         if (cx == 0 || cy == 0)
             return AsHandle<HBITMAP>(GetState().stock_bitmap);
-        auto bitmap = std::make_unique<Bitmap>();
-        bitmap->width = cx;
-        bitmap->height = cy;
-        bitmap->pixels.assign(static_cast<size_t>(cx) * cy, 0);
-        handle = AddGdiLocked(Kind::kBitmap, std::move(bitmap));
+        handle = AddGdiLocked(Kind::kBitmap, NewBitmap(cx, cy));
     }
     if (handle != 0)
         Notify(Call::kCreateCompatibleBitmap);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/native/state.h"
 
@@ -34,6 +35,47 @@ bool NamesProgram(const char* name) {
         return SameName(base.c_str(), program);
     }
     return false;
+}
+
+// What Windows refuses of a class: extra bytes past 4096 (87), a name
+// longer than an atom's 255 characters (122).
+constexpr int kMaxExtraBytes = 4096;
+constexpr size_t kMaxClassName = 255;
+constexpr ATOM kFirstClassAtom = 0xC000;
+
+bool ValidClass(const WNDCLASSEXA* wcx) {
+    if (wcx == nullptr || wcx->cbSize != sizeof(WNDCLASSEXA) || wcx->lpszClassName == nullptr ||
+        IS_INTRESOURCE(wcx->lpszClassName) || wcx->lpszClassName[0] == '\0' ||
+        wcx->cbWndExtra < 0 || wcx->cbClsExtra < 0 || wcx->cbWndExtra > kMaxExtraBytes ||
+        wcx->cbClsExtra > kMaxExtraBytes) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (strnlen(wcx->lpszClassName, kMaxClassName + 1) > kMaxClassName) {
+        SetError(ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    return true;
+}
+
+// A class atom no live class has; 0 (error 8) when all 16,384 are taken.
+ATOM TakeAtomLocked(State& state) {
+    const size_t count = state.atoms_in_use.size();
+    for (size_t tried = 0; tried < count; ++tried) {
+        const size_t slot = (state.next_atom - kFirstClassAtom + tried) % count;
+        if (!state.atoms_in_use[slot]) {
+            state.atoms_in_use[slot] = true;
+            state.next_atom = static_cast<ATOM>(kFirstClassAtom + (slot + 1) % count);
+            return static_cast<ATOM>(kFirstClassAtom + slot);
+        }
+    }
+    SetError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+}
+
+void ReleaseAtomLocked(State& state, ATOM atom) {
+    if (atom >= kFirstClassAtom)
+        state.atoms_in_use[atom - kFirstClassAtom] = false;
 }
 
 HINSTANCE Normalized(HINSTANCE instance) {
@@ -103,12 +145,8 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx) {
     if (TakeFault(Call::kRegisterClassExA))
         return 0;
-    if (lpwcx == nullptr || lpwcx->cbSize != sizeof(WNDCLASSEXA) ||
-        lpwcx->lpszClassName == nullptr || IS_INTRESOURCE(lpwcx->lpszClassName) ||
-        lpwcx->lpszClassName[0] == '\0' || lpwcx->cbWndExtra < 0 || lpwcx->cbClsExtra < 0) {
-        SetError(ERROR_INVALID_PARAMETER);
+    if (!ValidClass(lpwcx))
         return 0;
-    }
     State& state = GetState();
     ATOM atom = 0;
     {
@@ -117,11 +155,18 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx) {
             SetError(ERROR_CLASS_ALREADY_EXISTS);
             return 0;
         }
-        auto window_class = std::make_unique<WindowClass>();
-        window_class->name = lpwcx->lpszClassName;
-        window_class->atom = atom = state.next_atom++;
-        if (state.next_atom == 0)
-            state.next_atom = 0xC000;
+        std::unique_ptr<WindowClass> window_class;
+        try {
+            window_class = std::make_unique<WindowClass>();
+            window_class->name = lpwcx->lpszClassName;
+            state.classes.reserve(state.classes.size() + 1);
+        } catch (const std::bad_alloc&) {
+            SetError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        if ((atom = TakeAtomLocked(state)) == 0)
+            return 0;
+        window_class->atom = atom;
         window_class->style = lpwcx->style;
         window_class->procedure = lpwcx->lpfnWndProc;
         window_class->extra_bytes = lpwcx->cbWndExtra;
@@ -149,6 +194,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
         SetError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
+    ReleaseAtomLocked(state, window_class->atom);
     std::erase_if(state.classes, [&](const auto& c) { return c.get() == window_class; });
     return TRUE;
 }

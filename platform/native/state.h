@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -185,6 +186,7 @@ struct SentMessage {
     WPARAM wparam;
     LPARAM lparam;
     LRESULT result = 0;
+    DWORD error = 0;  // the sender's last error with the reply, 0 for none
     bool done = false;
     struct Queue* reply_to = nullptr;
 };
@@ -235,7 +237,10 @@ struct State {
     std::mutex mutex;
     HandleTable handles;
     std::vector<std::unique_ptr<WindowClass>> classes;
+    // Class atoms are 0xC000 .. 0xFFFF, as Windows' string atoms; the next
+    // one is looked for from next_atom on, skipping those in use.
     ATOM next_atom = 0xC000;
+    std::bitset<0x4000> atoms_in_use;
     std::vector<Window*> windows;  // live windows, creation order
     std::unordered_map<DWORD, Queue*> queues;
 
@@ -257,6 +262,9 @@ struct State {
     std::array<Fault, static_cast<size_t>(Call::kCount)> faults = {};
     std::array<std::atomic<bool>, static_cast<size_t>(Call::kCount)> observer_set = {};
     std::array<std::function<void()>, static_cast<size_t>(Call::kCount)> observers;
+    // Message boxes and timer periods are kept only while a test records
+    // (testing::SetRecording, or Reset); a program never records.
+    bool recording = false;
     std::vector<testing::ShownMessageBox> message_boxes;
     int message_box_result = 0;
     FakeClock clock;
@@ -317,6 +325,8 @@ void ResizePixelsLocked(Window& window);
 // the window is larger than a window may hold or memory runs out.
 bool EnsurePixelsLocked(Window& window);
 void FreeWindowLocked(Window& window);  // no messages: handle, DCs, queue entries
+// Stores the window's text; false (error 8) when memory runs out.
+bool StoreTextLocked(Window& window, const char* text);
 
 // Window operations that send messages; the lock is held on entry and on
 // return (and released while procedures run).

@@ -57,6 +57,7 @@ void Reset() {
     DropHandlesLocked(state, Kind::kBitmap);
     DropHandlesLocked(state, Kind::kAccelerator);
     state.classes.clear();
+    state.atoms_in_use.reset();
     for (auto& [id, queue] : state.queues) {
         queue->posted.clear();
         queue->quit = false;
@@ -70,6 +71,7 @@ void Reset() {
         state.observers[i] = nullptr;
         state.observer_set[i].store(false);
     }
+    state.recording = true;
     state.message_boxes.clear();
     state.message_box_result = 0;
     state.clock = {};
@@ -189,6 +191,12 @@ void SetFakePerformanceCounter(int64_t count, int64_t frequency) {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.clock.count = count;
     state.clock.frequency = frequency;
+}
+
+void SetRecording(bool on) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.recording = on;
 }
 
 std::vector<TimePeriodCall> TakeTimePeriodCalls() {
