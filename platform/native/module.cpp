@@ -24,6 +24,18 @@ bool SameName(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Class names are compared without case.
+std::string Folded(const char* name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+bool Serves(const WindowClass& window_class, HINSTANCE instance) {
+    return window_class.instance == instance || (window_class.style & CS_GLOBALCLASS) != 0;
+}
+
 // "name" and "name.exe" both name the program.
 bool NamesProgram(const char* name) {
     const char* program = program_invocation_short_name;
@@ -78,6 +90,15 @@ void ReleaseAtomLocked(State& state, ATOM atom) {
         state.atoms_in_use[atom - kFirstClassAtom] = false;
 }
 
+void EraseNameLocked(State& state, const WindowClass* window_class) {
+    auto [first, last] = state.classes_by_name.equal_range(Folded(window_class->name.c_str()));
+    for (auto it = first; it != last; ++it)
+        if (it->second == window_class) {
+            state.classes_by_name.erase(it);
+            return;
+        }
+}
+
 HINSTANCE Normalized(HINSTANCE instance) {
     return instance == nullptr ? ProgramModule() : instance;
 }
@@ -106,15 +127,20 @@ HANDLE LoadStock(HINSTANCE instance, LPCSTR name,
 WindowClass* FindClassLocked(LPCSTR name, HINSTANCE instance) {
     State& state = GetState();
     instance = Normalized(instance);
-    for (auto& window_class : state.classes) {
-        const bool named = IS_INTRESOURCE(name)
-                               ? window_class->atom == reinterpret_cast<uintptr_t>(name)
-                               : SameName(window_class->name.c_str(), name);
-        if (named &&
-            (window_class->instance == instance || (window_class->style & CS_GLOBALCLASS) != 0))
-            return window_class.get();
+    if (IS_INTRESOURCE(name)) {
+        for (auto& window_class : state.classes)
+            if (window_class->atom == reinterpret_cast<uintptr_t>(name) &&
+                Serves(*window_class, instance))
+                return window_class.get();
+        return nullptr;
     }
-    return nullptr;
+    // The first registered of the classes that serve the instance.
+    WindowClass* found = nullptr;
+    auto [first, last] = state.classes_by_name.equal_range(Folded(name));
+    for (auto it = first; it != last; ++it)
+        if (Serves(*it->second, instance) && (found == nullptr || it->second->order < found->order))
+            found = it->second;
+    return found;
 }
 
 }  // namespace brindle::platform::native
@@ -160,12 +186,16 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx) {
             window_class = std::make_unique<WindowClass>();
             window_class->name = lpwcx->lpszClassName;
             state.classes.reserve(state.classes.size() + 1);
+            state.classes_by_name.emplace(Folded(lpwcx->lpszClassName), window_class.get());
         } catch (const std::bad_alloc&) {
             SetError(ERROR_NOT_ENOUGH_MEMORY);
             return 0;
         }
-        if ((atom = TakeAtomLocked(state)) == 0)
+        if ((atom = TakeAtomLocked(state)) == 0) {
+            EraseNameLocked(state, window_class.get());
             return 0;
+        }
+        window_class->order = state.next_class_order++;
         window_class->atom = atom;
         window_class->style = lpwcx->style;
         window_class->procedure = lpwcx->lpfnWndProc;
@@ -195,6 +225,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
         return FALSE;
     }
     ReleaseAtomLocked(state, window_class->atom);
+    EraseNameLocked(state, window_class);
     std::erase_if(state.classes, [&](const auto& c) { return c.get() == window_class; });
     return TRUE;
 }

@@ -102,6 +102,7 @@ struct WindowClass {
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
     int windows = 0;
+    uint64_t order = 0;  // registration order
 };
 
 struct Window : Object {
@@ -237,6 +238,10 @@ struct State {
     std::mutex mutex;
     HandleTable handles;
     std::vector<std::unique_ptr<WindowClass>> classes;
+    // The classes by their names in lower case, so finding one does not
+    // grow with the number registered.
+    std::unordered_multimap<std::string, WindowClass*> classes_by_name;
+    uint64_t next_class_order = 0;
     // Class atoms are 0xC000 .. 0xFFFF, as Windows' string atoms; the next
     // one is looked for from next_atom on, skipping those in use.
     ATOM next_atom = 0xC000;

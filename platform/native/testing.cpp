@@ -57,6 +57,7 @@ void Reset() {
     DropHandlesLocked(state, Kind::kBitmap);
     DropHandlesLocked(state, Kind::kAccelerator);
     state.classes.clear();
+    state.classes_by_name.clear();
     state.atoms_in_use.reset();
     for (auto& [id, queue] : state.queues) {
         queue->posted.clear();
