@@ -24,12 +24,14 @@ bool SameName(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Class names are compared without case.
-std::string Folded(const char* name) {
-    std::string folded(name);
-    for (char& c : folded)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
+// A hash of a class name that ignores case (FNV-1a of the lower-case bytes).
+size_t NameHash(const char* name) {
+    uint64_t hash = 14695981039346656037u;
+    for (; *name != '\0'; ++name) {
+        hash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(*name)));
+        hash *= 1099511628211u;
+    }
+    return static_cast<size_t>(hash);
 }
 
 bool Serves(const WindowClass& window_class, HINSTANCE instance) {
@@ -91,7 +93,7 @@ void ReleaseAtomLocked(State& state, ATOM atom) {
 }
 
 void EraseNameLocked(State& state, const WindowClass* window_class) {
-    auto [first, last] = state.classes_by_name.equal_range(Folded(window_class->name.c_str()));
+    auto [first, last] = state.classes_by_name.equal_range(NameHash(window_class->name.c_str()));
     for (auto it = first; it != last; ++it)
         if (it->second == window_class) {
             state.classes_by_name.erase(it);
@@ -136,10 +138,13 @@ WindowClass* FindClassLocked(LPCSTR name, HINSTANCE instance) {
     }
     // The first registered of the classes that serve the instance.
     WindowClass* found = nullptr;
-    auto [first, last] = state.classes_by_name.equal_range(Folded(name));
-    for (auto it = first; it != last; ++it)
-        if (Serves(*it->second, instance) && (found == nullptr || it->second->order < found->order))
-            found = it->second;
+    auto [first, last] = state.classes_by_name.equal_range(NameHash(name));
+    for (auto it = first; it != last; ++it) {
+        WindowClass* candidate = it->second;
+        if (SameName(candidate->name.c_str(), name) && Serves(*candidate, instance) &&
+            (found == nullptr || candidate->order < found->order))
+            found = candidate;
+    }
     return found;
 }
 
@@ -186,7 +191,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx) {
             window_class = std::make_unique<WindowClass>();
             window_class->name = lpwcx->lpszClassName;
             state.classes.reserve(state.classes.size() + 1);
-            state.classes_by_name.emplace(Folded(lpwcx->lpszClassName), window_class.get());
+            state.classes_by_name.emplace(NameHash(lpwcx->lpszClassName), window_class.get());
         } catch (const std::bad_alloc&) {
             SetError(ERROR_NOT_ENOUGH_MEMORY);
             return 0;

@@ -65,8 +65,16 @@ public:
     // 0 when the table is full.
     uintptr_t Add(Kind kind, std::unique_ptr<Object> object);
     Object* Find(uintptr_t handle, Kind kind) const;
-    // Destroys the object; the handle is stale afterwards.
+    // Destroys the object; the handle is stale afterwards. Never allocates.
     void Remove(uintptr_t handle);
+    // Removes every object of `kind` for which `remove(object)` holds;
+    // never allocates, so destruction cannot run out of memory.
+    template <typename Predicate>
+    void RemoveIf(Kind kind, Predicate remove) {
+        for (uint32_t i = 1; i < entries_.size(); ++i)
+            if (entries_[i].kind == kind && remove(*entries_[i].object))
+                Remove(Encode(i, kind, entries_[i].generation));
+    }
     int Count(Kind kind) const;
     // Handles of every live object of `kind`, oldest slot first.
     std::vector<uintptr_t> All(Kind kind) const;
@@ -79,8 +87,17 @@ private:
     };
     static constexpr size_t kKindCount = static_cast<size_t>(Kind::kCursor) + 1;
 
+    static uintptr_t Encode(uint32_t index, Kind kind, uint16_t generation);
+    // The freed slots, oldest first, in a ring at least as long as entries_
+    // (grown in Add), so freeing a slot never allocates.
+    void PushFree(uint32_t index);
+    uint32_t PopFree();
+    void GrowFreeRing();
+
     std::vector<Entry> entries_ = std::vector<Entry>(1);  // index 0 is never used
-    std::deque<uint32_t> free_;
+    std::vector<uint32_t> free_ring_;
+    size_t free_head_ = 0;
+    size_t free_count_ = 0;
     // Live objects per kind, kept with every Add and Remove: the GDI quota is
     // checked on every creation, and freed slots waiting for reuse make the
     // table far longer than the number of live objects.
@@ -238,9 +255,9 @@ struct State {
     std::mutex mutex;
     HandleTable handles;
     std::vector<std::unique_ptr<WindowClass>> classes;
-    // The classes by their names in lower case, so finding one does not
-    // grow with the number registered.
-    std::unordered_multimap<std::string, WindowClass*> classes_by_name;
+    // The classes by a hash of their names without case, so finding one
+    // does not grow with the number registered (and allocates nothing).
+    std::unordered_multimap<size_t, WindowClass*> classes_by_name;
     uint64_t next_class_order = 0;
     // Class atoms are 0xC000 .. 0xFFFF, as Windows' string atoms; the next
     // one is looked for from next_atom on, skipping those in use.

@@ -483,11 +483,8 @@ void FreeWindowLocked(Window& window) {
     const HWND hwnd = window.handle;
     window.destroying = true;
     SyncDisplayLocked(window);
-    for (uintptr_t dc_handle : state.handles.All(Kind::kDc)) {
-        auto* dc = static_cast<Dc*>(state.handles.Find(dc_handle, Kind::kDc));
-        if (dc != nullptr && dc->window == hwnd)
-            state.handles.Remove(dc_handle);
-    }
+    state.handles.RemoveIf(Kind::kDc,
+                           [&](const Object& dc) { return static_cast<const Dc&>(dc).window == hwnd; });
     DropPostedLocked(hwnd, window.thread);
     if (Queue* queue = QueueOfLocked(window.thread)) {
         if (queue->active == hwnd)
