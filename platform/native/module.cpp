@@ -1,5 +1,6 @@
 // The program's module, its (absent) resources, the system icons and
 // cursors, window classes and the common controls.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -231,7 +232,12 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
     }
     ReleaseAtomLocked(state, window_class->atom);
     EraseNameLocked(state, window_class);
-    std::erase_if(state.classes, [&](const auto& c) { return c.get() == window_class; });
+    // Order does not matter here (lookups go by name or atom): the last
+    // class takes the freed place.
+    auto found = std::find_if(state.classes.begin(), state.classes.end(),
+                              [&](const auto& c) { return c.get() == window_class; });
+    std::swap(*found, state.classes.back());
+    state.classes.pop_back();
     return TRUE;
 }
 
