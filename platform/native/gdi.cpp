@@ -292,8 +292,8 @@ HDC WINAPI GetDC(HWND hWnd) {
         std::lock_guard<std::mutex> lock(GetState().mutex);
         if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
             return nullptr;
-        handle = AddGdiLocked(
-            Kind::kDc, NewDc(hWnd == nullptr ? Dc::Type::kScreen : Dc::Type::kWindow, hWnd));
+        handle = AddGdiLocked(Kind::kDc,
+                              NewDc(hWnd == nullptr ? Dc::Type::kScreen : Dc::Type::kWindow, hWnd));
     }
     if (handle != 0)
         Notify(Call::kGetDC);

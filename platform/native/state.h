@@ -15,8 +15,8 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <atomic>
+#include <bitset>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

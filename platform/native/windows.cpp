@@ -483,8 +483,8 @@ void FreeWindowLocked(Window& window) {
     const HWND hwnd = window.handle;
     window.destroying = true;
     SyncDisplayLocked(window);
-    state.handles.RemoveIf(Kind::kDc,
-                           [&](const Object& dc) { return static_cast<const Dc&>(dc).window == hwnd; });
+    state.handles.RemoveIf(
+        Kind::kDc, [&](const Object& dc) { return static_cast<const Dc&>(dc).window == hwnd; });
     DropPostedLocked(hwnd, window.thread);
     if (Queue* queue = QueueOfLocked(window.thread)) {
         if (queue->active == hwnd)
