@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/native/win32_api.h"
+#include <kelpie/win32_api.h>
 
 namespace brindle::platform::native {
 

@@ -128,6 +128,27 @@ INSTANTIATE_TEST_SUITE_P(
                       CreationCase{"Activate", WM_ACTIVATE, WS_POPUP | WS_VISIBLE}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The parent hears of a child's making and destruction (WM_PARENTNOTIFY);
+// when its procedure throws there, the child is still destroyed or never
+// left half-made.
+TEST_F(ExceptionTest, AParentThrowingOnItsNotificationLeavesNoChild) {
+    HWND parent = class_.Make(WS_POPUP, 0, 0, 200, 200);
+    ASSERT_NE(parent, nullptr);
+    g_script.throw_on = WM_PARENTNOTIFY;
+    g_script.throw_for = parent;
+    EXPECT_THROW(class_.Make(WS_CHILD, 0, 0, 50, 50, parent), Boom);
+    EXPECT_EQ(hooks::Live().windows, baseline_windows_ + 1);
+    g_script.throw_on = 0;
+    HWND child = class_.Make(WS_CHILD, 0, 0, 50, 50, parent);
+    ASSERT_NE(child, nullptr);
+    g_script.throw_on = WM_PARENTNOTIFY;
+    EXPECT_THROW(DestroyWindow(child), Boom);
+    g_script.throw_on = 0;
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(g_script.Count(child, WM_NCDESTROY), 1);
+    EXPECT_TRUE(IsWindow(parent));
+}
+
 // Which window of a family throws on which destruction message.
 enum class Member { kParent, kChild, kOwned };
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/native/testing.h"
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 #include "tests/support/allocation_counter.h"
 
 namespace {
