@@ -754,6 +754,32 @@ TEST_F(WindowTest, AVisibleChildIsShownAfterItsParentHears) {
     EXPECT_NE(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE, 0);
 }
 
+// Activation moves from one window to another: the old one is told first,
+// then loses the focus when the new one takes it.
+TEST_F(WindowTest, ActivationMovesFromTheActiveWindow) {
+    HWND first = MakeWindow(WS_POPUP | WS_VISIBLE);
+    HWND second = MakeWindow(WS_POPUP);
+    ASSERT_NE(second, nullptr);
+    recorder_.Clear();
+    ShowWindow(second, SW_SHOW);
+    // The first window plays the parent's role in the table.
+    const LPARAM other_first = reinterpret_cast<LPARAM>(first);
+    EXPECT_TRUE(MatchesSequence(
+        recorder_, {second, first},
+        {{WM_SHOWWINDOW, kWParam, TRUE},
+         {WM_WINDOWPOSCHANGING},
+         {WM_NCACTIVATE, kParent | kWParam, FALSE},
+         {WM_ACTIVATE, kParent | kWParam | kLParam, WA_INACTIVE, reinterpret_cast<LPARAM>(second)},
+         {WM_NCACTIVATE, kWParam, TRUE},
+         {WM_ACTIVATE, kWParam | kLParam, WA_ACTIVE, other_first},
+         {WM_KILLFOCUS, kParent | kDefProc | kWParam, reinterpret_cast<WPARAM>(second)},
+         {WM_SETFOCUS, kDefProc | kWParam, reinterpret_cast<WPARAM>(first)},
+         {WM_NCPAINT, kWin32Only},
+         {WM_ERASEBKGND, kWin32Only},
+         {WM_WINDOWPOSCHANGED}}));
+    EXPECT_EQ(GetActiveWindow(), second);
+}
+
 TEST_F(WindowTest, ShowWindowReturnsTheEarlierVisibility) {
     HWND hwnd = MakeWindow(WS_OVERLAPPED);
     ASSERT_NE(hwnd, nullptr);
