@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -18,7 +19,7 @@ LRESULT OnNcCreate(HWND hwnd, LPARAM lparam) {
     Window* window = PeekWindowLocked(hwnd);
     if (window != nullptr && create != nullptr && create->lpszName != nullptr &&
         !IS_INTRESOURCE(create->lpszName))
-        window->text = create->lpszName;
+        return StoreTextLocked(*window, create->lpszName) ? TRUE : FALSE;
     return TRUE;
 }
 
@@ -75,7 +76,7 @@ LRESULT OnWindowPosChanged(HWND hwnd, LPARAM lparam) {
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     if ((pos->flags & kNoClientSize) == 0)
         SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(client.right - client.left, client.bottom - client.top));
+                     MAKELPARAM(RectWidth(client), RectHeight(client)));
     return 0;
 }
 
@@ -85,7 +86,8 @@ LRESULT OnSetText(HWND hwnd, LPARAM lparam) {
     Window* window = PeekWindowLocked(hwnd);
     if (window == nullptr)
         return FALSE;
-    window->text = text != nullptr ? text : "";
+    if (!StoreTextLocked(*window, text != nullptr ? text : ""))
+        return FALSE;
     SyncDisplayLocked(*window);
     return TRUE;
 }
