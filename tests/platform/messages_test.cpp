@@ -495,5 +495,35 @@ TEST_F(DefaultAnswerTest, HitTestingFindsTheClientTheCaptionAndTheOutside) {
             << e.x << "," << e.y;
 }
 
+// The exact comparison itself: a stray, missing or reordered message, or
+// one sent the wrong way, fails; an optional one may be there or not.
+TEST(SequenceCheck, FailsOnEveryDifferenceButOptionalEntries) {
+    const HWND window = reinterpret_cast<HWND>(uintptr_t{0x1000});
+    const HWND parent = reinterpret_cast<HWND>(uintptr_t{0x2000});
+    auto received = [&](std::vector<Recorded> messages) {
+        Recorder recorder;
+        recorder.messages = std::move(messages);
+        return recorder;
+    };
+    const Recorded create = {window, WM_CREATE, 0, 0, 0, kSent};
+    const Recorded size = {window, WM_SIZE, 0, 7, 0, kSent};
+    const Recorded size_by_defproc = {window, WM_SIZE, 0, 7, 0, kDefProc};
+    const Recorded notify = {parent, WM_PARENTNOTIFY, 1, 0, 0, kSent};
+    const std::vector<Expected> table = {
+        {WM_CREATE}, {WM_SIZE, kLParam, 0, 7}, {WM_PAINT, kOptional}, {WM_PARENTNOTIFY, kParent}};
+    const Roles roles = {window, parent};
+    EXPECT_TRUE(MatchesSequence(received({create, size, notify}), roles, table));
+    EXPECT_TRUE(MatchesSequence(
+        received({create, size, {window, WM_PAINT, 0, 0, 0, kSent}, notify}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({size, create, size, notify}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({create, notify}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({create, size, notify, size}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({create, size_by_defproc, notify}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({create, {window, WM_SIZE, 0, 8, 0, kSent}, notify}),
+                                 roles, table));
+    EXPECT_FALSE(MatchesSequence(
+        received({create, size, {window, WM_PARENTNOTIFY, 1, 0, 0, kSent}}), roles, table));
+}
+
 }  // namespace
 }  // namespace conformance
