@@ -14,9 +14,6 @@
 namespace brindle::platform::native {
 namespace {
 
-// How long GetMessageA sleeps between looks at a display backend that
-// cannot wake it.
-constexpr auto kDisplayPollSlice = std::chrono::milliseconds(10);
 constexpr LPARAM kAltDown = LPARAM{1} << 29;
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(-1);
 
@@ -85,10 +82,6 @@ Found PeekLocked(std::unique_lock<std::mutex>& lock, Queue& queue, MSG* out, HWN
         return Found::kMessage;
     }
     return Found::kNothing;
-}
-
-bool NeedsDisplayPolling() {
-    return &DisplayLocked() != &HeadlessDisplay() && !GetState().displayed.empty();
 }
 
 BOOL BadPointer() {
@@ -220,7 +213,6 @@ bool PostLocked(Queue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
 }  // namespace brindle::platform::native
 
 using namespace brindle::platform::native;
-using brindle::platform::DisplayBackend;
 
 extern "C" {
 
@@ -297,12 +289,8 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
             found = PeekLocked(lock, queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true);
             if (found != Found::kNothing)
                 break;
-            // Posts, sends, the tests' user requests and paints all wake the
-            // queue; a real display is looked at every slice as well.
-            if (NeedsDisplayPolling())
-                queue.wake.wait_for(lock, kDisplayPollSlice);
-            else
-                queue.wake.wait(lock);
+            // Posts, sends, the user's requests and paints all wake the queue.
+            WaitForQueueLocked(lock, queue);
         }
     }
     Notify(Call::kGetMessageA);
@@ -439,25 +427,20 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         SetError(ERROR_INVALID_MSGBOX_STYLE);
         return 0;
     }
-    const char* text = lpText != nullptr ? lpText : "";
-    const char* caption = lpCaption != nullptr ? lpCaption : "Error";
-    const DisplayBackend* display = nullptr;
+    brindle::platform::MessageBoxSpec box = brindle::platform::ReadMessageBoxType(uType);
+    box.text = lpText != nullptr ? lpText : "";
+    box.caption = lpCaption != nullptr ? lpCaption : "Error";
     int forced = 0;
     {
         std::lock_guard<std::mutex> lock(GetState().mutex);
         State& state = GetState();
         if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
             return 0;
-        state.message_boxes.push_back({hWnd, text, caption, uType});
+        state.message_boxes.push_back({hWnd, box.text, box.caption, uType});
         forced = state.message_box_result;
-        display = &DisplayLocked();
     }
     ModalPass();
-    int answer = display->message_box(text, caption, uType);
-    // A display that cannot show the box (none could be opened) must not
-    // swallow the report: it goes to stderr as the headless display writes it.
-    if (answer == 0)
-        answer = brindle::platform::HeadlessDisplay().message_box(text, caption, uType);
+    int answer = ShowMessageBox(box);
     if (forced != 0)
         answer = forced;
     Notify(Call::kMessageBoxA);

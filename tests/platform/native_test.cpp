@@ -335,7 +335,6 @@ RecordingBackend& Backend() {
 }
 
 const DisplayBackend kRecording = {
-    "recording",
     [] {
         ++Backend().opens;
         return Backend().open_result;
@@ -368,7 +367,7 @@ const DisplayBackend kRecording = {
         Backend().events.erase(Backend().events.begin());
         return true;
     },
-    [](const char*, const char*, unsigned) { return Backend().box_answer; },
+    [](const brindle::platform::MessageBoxSpec&) { return Backend().box_answer; },
 };
 
 class BackendTest : public PlatformTest {
