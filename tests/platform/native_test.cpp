@@ -368,6 +368,9 @@ const DisplayBackend kRecording = {
         return true;
     },
     [](const brindle::platform::MessageBoxSpec&) { return Backend().box_answer; },
+    nullptr,  // wait: polled
+    nullptr,
+    nullptr,
 };
 
 class BackendTest : public PlatformTest {
