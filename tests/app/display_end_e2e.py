@@ -60,6 +60,8 @@ def start(program, display, x=None):
     env = dict(os.environ)
     env["BRINDLE_DISPLAY"] = display
     env.pop("DISPLAY", None)
+    # Under LeakSanitizer, no report of the suppressions used on stderr.
+    env["LSAN_OPTIONS"] = (env.get("LSAN_OPTIONS", "") + ":print_suppressions=0").lstrip(":")
     if x is not None:
         env["DISPLAY"] = x.name
     # SIGINT as an interactive shell leaves it, whatever this script inherited.
