@@ -159,8 +159,9 @@ int MessageBox(const MessageBoxSpec& box) {
 void Wait(int timeout_ms) {
     Sdl2State& state = State();
     std::unique_lock<std::mutex> lock(state.mutex);
-    // Pixels held back are copied by the next poll_event: wake for it then.
-    int limit = MsUntilHeldDueLocked();
+    // Pixels held back are copied by the next poll_event: wake for it then
+    // (not once the display is gone: nothing would copy them).
+    int limit = state.running ? MsUntilHeldDueLocked() : -1;
     if (timeout_ms >= 0 && (limit < 0 || timeout_ms < limit))
         limit = timeout_ms;
     const auto ready = [&] { return state.woken || !state.translated.empty(); };

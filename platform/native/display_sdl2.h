@@ -107,10 +107,11 @@ struct Sdl2State {
     std::condition_variable done;    // posters wait here for the display thread
     std::condition_variable events;  // `wait` sleeps here for translated events
     std::thread::id display_thread;
-    bool started = false;  // the display thread has its SDL_Init result
-    bool running = false;  // SDL is up and jobs are taken
-    bool stop = false;     // the display thread is to quit SDL and end
-    bool lost = false;     // the X connection is gone; the thread is parked
+    bool started = false;   // the display thread has its SDL_Init result
+    bool running = false;   // SDL is up and jobs are taken
+    bool stop = false;      // the display thread is to quit SDL and end
+    bool finished = false;  // the display thread has quit SDL
+    bool lost = false;      // the X connection is gone; the thread is parked
     bool woken = false;    // wake() came since the last wait
     std::deque<Job*> jobs;
     std::deque<DisplayEvent> translated;  // for poll_event, oldest first

@@ -99,13 +99,22 @@ void StopSdl() {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-int OnLostConnection(Display*) {
+using IOErrorHandler = int (*)(Display*);
+
+// SDL's connection, and the handler ours replaced, for other connections.
+Display* sdl_connection = nullptr;
+IOErrorHandler replaced_handler = nullptr;
+
+int OnLostConnection(Display* display) {
+    if (display != sdl_connection && replaced_handler != nullptr)
+        return replaced_handler(display);
     Sdl2State& state = State();
     std::fprintf(stderr, "%s: lost the connection to the X display; closing the windows\n",
                  program_invocation_short_name);
     std::fflush(stderr);
     {
         std::lock_guard<std::mutex> lock(state.mutex);
+        state.started = true;
         state.running = false;
         state.lost = true;
         // The posters' jobs will not run; the one running now never returns.
@@ -141,14 +150,17 @@ int WatchXConnection() {
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (xlib == nullptr)
         return -1;
-    using Handler = int (*)(Display*);
-    using SetHandler = Handler (*)(Handler);
+    using SetHandler = IOErrorHandler (*)(IOErrorHandler);
     using ConnectionNumber = int (*)(Display*);
     auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
     auto connection = reinterpret_cast<ConnectionNumber>(dlsym(xlib, "XConnectionNumber"));
     const int fd = set_handler != nullptr && connection != nullptr ? connection(display) : -1;
-    if (fd >= 0)
-        set_handler(OnLostConnection);
+    if (fd >= 0) {
+        sdl_connection = display;
+        const IOErrorHandler previous = set_handler(OnLostConnection);
+        if (previous != OnLostConnection)
+            replaced_handler = previous;
+    }
     dlclose(xlib);  // SDL keeps its own reference
     return fd;
 }
@@ -205,6 +217,18 @@ bool RunJobs() {
     return stop;
 }
 
+void Loop() {
+    // Jobs posted before `stop` are run before SDL quits, and none can be
+    // posted after it. Events that Xlib read during the jobs or the
+    // presentation wait in its queue, not on the socket: the pump comes
+    // last before sleeping.
+    while (!RunJobs()) {
+        const int next_frame = PresentAllDue();
+        PumpEvents();
+        Sleep(next_frame);
+    }
+}
+
 void DisplayThreadMain() {
     Sdl2State& state = State();
     const bool up = StartSdl();
@@ -216,18 +240,31 @@ void DisplayThreadMain() {
         state.running = up;
     }
     state.done.notify_all();
-    if (!up)
-        return;
-    // Jobs posted before `stop` are run before SDL quits, and none can be
-    // posted after it. Events that Xlib read during the jobs or the
-    // presentation wait in its queue, not on the socket: the pump comes
-    // last before sleeping.
-    while (!RunJobs()) {
-        const int next_frame = PresentAllDue();
-        PumpEvents();
-        Sleep(next_frame);
+    if (up) {
+        Loop();
+        StopSdl();
     }
-    StopSdl();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.finished = true;
+    }
+    state.done.notify_all();
+}
+
+// Waits until the display thread has finished, or has parked for good on a
+// lost connection (then it is let go: it never ends).
+void EndDisplayThread() {
+    Sdl2State& state = State();
+    {
+        std::unique_lock<std::mutex> lock(state.mutex);
+        state.done.wait(lock, [&] { return state.finished || state.lost; });
+        if (!state.finished) {
+            lock.unlock();
+            state.thread.detach();
+            return;
+        }
+    }
+    state.thread.join();
 }
 
 }  // namespace
@@ -297,6 +334,7 @@ bool StartDisplayThread() {
         state.started = false;
         state.running = false;
         state.stop = false;
+        state.finished = false;
         state.woken = false;
         state.translated.clear();
         state.slots.clear();
@@ -309,13 +347,12 @@ bool StartDisplayThread() {
         up = state.running;
     }
     if (!up)
-        state.thread.join();
+        EndDisplayThread();
     return up;
 }
 
 void StopDisplayThread() {
     Sdl2State& state = State();
-    bool lost = false;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         // Xlib ends the process from the display thread when it has no
@@ -325,14 +362,10 @@ void StopDisplayThread() {
         state.stop = true;
         state.running = false;
         state.woken = true;
-        lost = state.lost;
     }
     WakeDisplayThread();
     state.events.notify_all();
-    if (lost)
-        state.thread.detach();  // parked for good
-    else
-        state.thread.join();
+    EndDisplayThread();
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         state.translated.clear();
