@@ -12,8 +12,8 @@ using Button = MessageBoxSpec::Button;
 using Icon = MessageBoxSpec::Icon;
 
 constexpr Button kOk = {IDOK, "OK"}, kCancel = {IDCANCEL, "Cancel"}, kAbort = {IDABORT, "Abort"},
-                 kRetry = {IDRETRY, "Retry"}, kIgnore = {IDIGNORE, "Ignore"},
-                 kYes = {IDYES, "Yes"}, kNo = {IDNO, "No"}, kTryAgain = {IDTRYAGAIN, "Try Again"},
+                 kRetry = {IDRETRY, "Retry"}, kIgnore = {IDIGNORE, "Ignore"}, kYes = {IDYES, "Yes"},
+                 kNo = {IDNO, "No"}, kTryAgain = {IDTRYAGAIN, "Try Again"},
                  kContinue = {IDCONTINUE, "Continue"};
 
 void SetButtons(MessageBoxSpec* box, std::initializer_list<Button> buttons) {

@@ -112,7 +112,7 @@ struct Sdl2State {
     bool stop = false;      // the display thread is to quit SDL and end
     bool finished = false;  // the display thread has quit SDL
     bool lost = false;      // the X connection is gone; the thread is parked
-    bool woken = false;    // wake() came since the last wait
+    bool woken = false;     // wake() came since the last wait
     std::deque<Job*> jobs;
     std::deque<DisplayEvent> translated;  // for poll_event, oldest first
     std::vector<std::unique_ptr<Slot>> slots;
@@ -123,7 +123,7 @@ struct Sdl2State {
 
     // The display thread's own: no lock.
     std::vector<Sdl2Window> windows;
-    uint64_t focused = 0;  // the core's id of the window with the keyboard
+    uint64_t focused = 0;    // the core's id of the window with the keyboard
     int connection_fd = -1;  // the X server's socket; -1: pump on a timer
 };
 
@@ -137,8 +137,8 @@ void StopDisplayThread();
 // Runs `work` on the display thread and waits until it has run. False, with
 // nothing run, when the display is not open.
 bool RunOnDisplayThread(const std::function<void()>& work);
-void WakeDisplayThread();  // any thread
-void PumpEvents();         // display thread
+void WakeDisplayThread();             // any thread
+void PumpEvents();                    // display thread
 Sdl2Window* FindWindow(uint64_t id);  // display thread
 
 // display_sdl2_frames.cpp: the pixels' way to the screen.

@@ -182,8 +182,8 @@ void Sleep(int timeout_ms) {
             return;
     }
     if (state.connection_fd < 0)
-        timeout_ms = timeout_ms < 0 ? kPumpWithoutSocketMs
-                                    : std::min(timeout_ms, kPumpWithoutSocketMs);
+        timeout_ms =
+            timeout_ms < 0 ? kPumpWithoutSocketMs : std::min(timeout_ms, kPumpWithoutSocketMs);
     pollfd fds[2] = {{state.wake_fd, POLLIN, 0}, {state.connection_fd, POLLIN, 0}};
     const nfds_t count = state.connection_fd >= 0 ? 2 : 1;
     if (poll(fds, count, timeout_ms) > 0 && (fds[0].revents & POLLIN) != 0) {

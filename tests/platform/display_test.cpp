@@ -167,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "gl",
                    nullptr,
                    "unknown display \"gl\" (known: \"win\", \"mem\")"},
-        ChoiceCase{"CaseMatters", {kWindowed, kMemory}, "MEM", nullptr,
+        ChoiceCase{"CaseMatters",
+                   {kWindowed, kMemory},
+                   "MEM",
+                   nullptr,
                    "unknown display \"MEM\" (known: \"win\", \"mem\")"},
         ChoiceCase{"NoWindowDisplay",
                    {kMemory},
@@ -362,8 +365,8 @@ TEST_F(WaitingDisplay, AnEventOfTheDisplayEndsTheWait) {
     HWND hwnd = MakeWindow(WS_SYSMENU | WS_VISIBLE);
     conformance::Pump();
     std::thread display = WhenWaiting([&] {
-        Waiting().Emit({DisplayEvent::Kind::kCloseRequest, reinterpret_cast<uintptr_t>(hwnd), 0,
-                        false, 0});
+        Waiting().Emit(
+            {DisplayEvent::Kind::kCloseRequest, reinterpret_cast<uintptr_t>(hwnd), 0, false, 0});
     });
     MSG msg = {};
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
@@ -400,9 +403,9 @@ TEST_F(WaitingDisplay, TheThreadInTheWaitDeliversEventsForOthers) {
     std::condition_variable ready;
     UINT other_got = 0;
     std::thread other([&] {
-        HWND theirs = CreateWindowExA(0, conformance::kClassName, "theirs",
-                                      WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
-                                      GetModuleHandleA(nullptr), nullptr);
+        HWND theirs =
+            CreateWindowExA(0, conformance::kClassName, "theirs", WS_POPUP | WS_VISIBLE, 0, 0, 10,
+                            10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         {
             std::lock_guard<std::mutex> lock(m);
             other_thread = GetCurrentThreadId();
