@@ -93,11 +93,6 @@ struct DisplayBackend {
     // Called without the core's lock; wake() with it, from any thread.
     void (*wait)(int timeout_ms);
     void (*wake)();
-
-    // For tests that read the display's own state back: returns once every
-    // frame handed over before the call is shown and the system's events
-    // queued before it are ready for poll_event.
-    void (*flush)();
 };
 
 // What the core reads of a backend instead of its identity.

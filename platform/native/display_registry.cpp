@@ -117,7 +117,6 @@ DisplayBackend FilledTable(const DisplayBackend& table) {
     Fill(filled.message_box, &NoBox);
     Fill(filled.wait, &WaitNot);
     Fill(filled.wake, &Nothing);
-    Fill(filled.flush, &Nothing);
     return filled;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/native/display_sdl2.h"
+#include "platform/native/display_sdl2_testing.h"
 
 namespace brindle::platform {
 namespace sdl2 {
@@ -181,9 +182,13 @@ void Wake() {
     state.events.notify_all();
 }
 
-// Waits until the display thread has shown every frame handed to it before
-// the call, then has it take the events queued before the call.
-void Flush() {
+}  // namespace
+}  // namespace sdl2
+
+namespace testing {
+
+void FlushSdl2Display() {
+    using namespace sdl2;
     Sdl2State& state = State();
     {
         std::unique_lock<std::mutex> lock(state.mutex);
@@ -206,8 +211,7 @@ void Flush() {
     RunOnDisplayThread([] { PumpEvents(); });
 }
 
-}  // namespace
-}  // namespace sdl2
+}  // namespace testing
 
 extern const DisplayBackend kSdl2Display;
 const DisplayBackend kSdl2Display = {
@@ -222,7 +226,6 @@ const DisplayBackend kSdl2Display = {
     .message_box = sdl2::MessageBox,
     .wait = sdl2::Wait,
     .wake = sdl2::Wake,
-    .flush = sdl2::Flush,
 };
 
 // SDL starts libdbus (for the screensaver and input methods), which keeps its

@@ -5,7 +5,8 @@
 // The display is the one BRINDLE_DISPLAY names, else the first of the build
 // that shows windows; an unknown name, or a build with no window display,
 // is a one-line error and exit code 2. Test programs do not link this file
-// (GoogleTest brings its own main) and so stay on the default, headless.
+// (GoogleTest brings its own main) and so stay on the default display, in
+// memory.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>

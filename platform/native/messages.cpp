@@ -127,7 +127,8 @@ bool AcceleratorMatches(const ACCEL& entry, const MSG& msg, const Queue& queue) 
 }
 
 // A message box's own loop dispatches what the thread was sent and posted;
-// the headless box closes at once, so this runs over what is waiting now.
+// a box that is only written down closes at once, so this runs over what is
+// waiting now.
 void ModalPass() {
     MSG msg;
     size_t waiting = 0;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/native/display.h"
+#include "platform/native/display_sdl2_testing.h"
 #include "tests/platform/x_server.h"
 
 namespace {
@@ -25,7 +26,7 @@ TEST(Sdl2DisplayLoss, TheWindowsAreAskedToCloseAndTheDisplayFailsQuietly) {
     ASSERT_TRUE(display->open());
     ASSERT_TRUE(display->show_window(1, "One", 10, 10, 32, 32));
     ASSERT_TRUE(display->show_window(2, "Two", 60, 10, 32, 32));
-    display->flush();
+    brindle::platform::testing::FlushSdl2Display();
     DisplayEvent event{};
     while (display->poll_event(&event)) {
     }

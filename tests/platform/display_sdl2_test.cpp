@@ -2,8 +2,8 @@
 // requests become, the windows it shows (several at once), and the pixels
 // it presents. Events are pushed into SDL's own queue, as SDL's X11 driver
 // would queue them. The display does its SDL work on a thread of its own:
-// before reading back what it did, a test waits for it with the table's
-// flush.
+// before reading back what it did, a test waits for it with
+// FlushSdl2Display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/native/display.h"
+#include "platform/native/display_sdl2_testing.h"
 #include "tests/platform/x_server.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using brindle::platform::DisplayBackend;
 using brindle::platform::DisplayEvent;
 using Kind = DisplayEvent::Kind;
+using brindle::platform::testing::FlushSdl2Display;
 
 constexpr uint64_t kWindow = 42;
 constexpr uint64_t kOther = 43;
@@ -46,7 +48,7 @@ protected:
     void Drain() {
         DisplayEvent event;
         for (int i = 0; i < 20; ++i) {
-            display->flush();
+            FlushSdl2Display();
             while (display->poll_event(&event)) {
             }
             SDL_Delay(2);
@@ -84,7 +86,7 @@ protected:
     }
 
     bool Poll(DisplayEvent* event) {
-        display->flush();  // the pushed events reach the display's queue
+        FlushSdl2Display();  // the pushed events reach the display's queue
         for (int i = 0; i < 20; ++i) {
             if (display->poll_event(event))
                 return true;
@@ -112,7 +114,7 @@ protected:
         DisplayEvent event;
         while (display->poll_event(&event)) {
         }
-        display->flush();
+        FlushSdl2Display();
     }
 
     conformance::PrivateXServer server;
@@ -231,7 +233,7 @@ TEST_F(Sdl2Display, WaitEndsWhenHeldPixelsAreDue) {
     DisplayEvent event;
     while (display->poll_event(&event)) {
     }
-    display->flush();
+    FlushSdl2Display();
     EXPECT_EQ(PixelOf(Shown(), 10, 10), 0x00405060u);
 }
 
@@ -256,7 +258,7 @@ TEST_F(Sdl2Display, WakeEndsAWaitAlsoWhenItCameFirst) {
 
 TEST_F(Sdl2Display, AnEventEndsAWait) {
     PushClose(Shown());
-    std::thread flusher([&] { display->flush(); });  // the display thread takes the event
+    std::thread flusher([&] { FlushSdl2Display(); });  // the display thread takes the event
     EXPECT_TRUE(EndsEarly([&] { display->wait(60'000); }));
     flusher.join();
     DisplayEvent event{};

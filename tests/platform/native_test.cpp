@@ -370,7 +370,6 @@ const DisplayBackend kRecording = {
     [](const brindle::platform::MessageBoxSpec&) { return Backend().box_answer; },
     nullptr,  // wait: polled
     nullptr,
-    nullptr,
 };
 
 class BackendTest : public PlatformTest {
