@@ -129,7 +129,7 @@ DisplayCapabilities CapabilitiesOf(const DisplayBackend& table);
 // real windows (tests and programs that choose nothing stay in memory).
 // SelectDisplay takes a registered name (false for an unknown one); it is
 // meant for before the first window. UseDisplay takes a table directly (a
-// test's recording backend); the table must outlive its use.
+// test's recording backend); the table and the name must outlive their use.
 const char* CurrentDisplayName();
 bool SelectDisplay(const char* name);
 void UseDisplay(const DisplayBackend& backend, const char* name = "custom");

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/native/display_sdl2.h"
@@ -53,7 +54,14 @@ Copy BeginCopyLocked(Slot& slot, const uint32_t* pixels, int width, int height, 
 void FinishCopy(std::unique_lock<std::mutex>& lock, Copy& copy) {
     lock.unlock();
     Frame& frame = copy.frame;
-    frame.Resize(copy.width, copy.height);
+    try {
+        frame.Resize(copy.width, copy.height);
+    } catch (const std::bad_alloc&) {
+        // No memory for the copy: this frame is not shown, and no exception
+        // leaves the Win32 call that presented it.
+        lock.lock();
+        return;
+    }
     for (int y = 0; y < copy.height; ++y) {
         std::memcpy(frame.pixels.get() + static_cast<size_t>(y) * copy.width,
                     copy.pixels + static_cast<size_t>(y) * copy.stride,

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "platform/native/display_sdl2.h"
 
@@ -339,7 +340,11 @@ bool StartDisplayThread() {
         state.translated.clear();
         state.slots.clear();
     }
-    state.thread = std::thread(DisplayThreadMain);
+    try {
+        state.thread = std::thread(DisplayThreadMain);
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had: no display, as for no X server
+    }
     bool up = false;
     {
         std::unique_lock<std::mutex> lock(state.mutex);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/native/display.h"
@@ -88,7 +89,11 @@ bool Catch(int number) {
 bool CloseWindowsOnSignals() {
     if (pipe2(signal_pipe, O_CLOEXEC) != 0 || fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK) != 0)
         return false;
-    std::thread(WatchSignals).detach();
+    try {
+        std::thread(WatchSignals).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
     return Catch(SIGINT) && Catch(SIGTERM);
 }
 
