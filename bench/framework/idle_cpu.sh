@@ -1,43 +1,49 @@
 #!/usr/bin/env bash
-# Processor time of a Kelpie program that waits in its blocking loop, on each
+# Processor time of Kelpie programs that wait in their blocking loop, on each
 # display: user + system time over a window of seconds, as a share of one
-# core. Starts a private Xvfb for the SDL2 display.
+# core. Several programs (builds before and after a change, say) run side by
+# side, at the same time, on one private Xvfb.
 #
-#   bench/framework/idle_cpu.sh <build>/bin/kelpie_idle_loop [seconds]
+#   bench/framework/idle_cpu.sh [-s seconds] <build>/bin/kelpie_idle_loop [more programs]
 set -euo pipefail
-program=$1
-seconds=${2:-10}
+seconds=10
+if [ "${1:-}" = "-s" ]; then seconds=$2; shift 2; fi
+[ $# -ge 1 ] || { echo "usage: $0 [-s seconds] program..." >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
 
 xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
 trap cleanup EXIT
-for n in $(seq 140 170); do
-  [ -e "/tmp/.X${n}-lock" ] && continue
-  Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    DISPLAY=":${n}" xdpyinfo >/dev/null 2>&1 && break 2
-    sleep 0.1
-  done
-  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "idle_cpu: could not start Xvfb" >&2; exit 1; }
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+read -r -t 10 number <&3 || { echo "idle_cpu: could not start Xvfb" >&2; exit 1; }
+display=":$number"
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
      "family $(grep -m1 'cpu family' /proc/cpuinfo | cut -d: -f2 | tr -d ' ')," \
      "model $(grep -m1 '^model\s' /proc/cpuinfo | cut -d: -f2 | tr -d ' ')"
-for display in headless sdl2; do
-  DISPLAY=":${n}" BRINDLE_DISPLAY=$display "$program" &
-  pid=$!
+for backend in headless sdl2; do
+  pids=()
+  for program in "$@"; do
+    DISPLAY=$display BRINDLE_DISPLAY=$backend "$program" &
+    pids+=($!)
+  done
   sleep 2  # past the start-up
-  before=$(cpu_ticks "$pid")
+  before=()
+  for pid in "${pids[@]}"; do before+=("$(cpu_ticks "$pid")"); done
   sleep "$seconds"
-  after=$(cpu_ticks "$pid")
-  kill -TERM "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  awk -v d="$display" -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" \
-    'BEGIN { printf "%-8s %5.2f %% of one core (%d ticks in %d s)\n", d, 100 * t / hz / s, t, s }'
+  for i in "${!pids[@]}"; do
+    used=$(( $(cpu_ticks "${pids[$i]}") - before[i] ))
+    program=("$@")
+    awk -v d="$backend" -v name="${program[$i]}" -v t="$used" -v hz="$ticks" -v s="$seconds" \
+      'BEGIN { printf "%-8s %-50s %5.2f %% of one core (%d ticks in %d s)\n", d, name, 100 * t / hz / s, t, s }'
+  done
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  pids=()
 done

@@ -47,6 +47,9 @@ ActiveDisplay& Active() {
 
 void UseLocked(const DisplayBackend& table, const char* name) {
     CloseDisplayLocked();
+    // A thread still sleeping in the old backend's wait() looks again.
+    if (GetState().display_waiting)
+        Active().table.wake();
     ActiveDisplay& active = Active();
     active.name = name;
     active.table = FilledTable(table);
@@ -161,6 +164,8 @@ void CloseDisplayLocked() {
     if (!state.display_open)
         return;
     const DisplayBackend& display = Active().table;
+    if (state.display_waiting)
+        display.wake();
     for (Window* window : state.displayed) {
         display.hide_window(HandleValue(window->handle));
         window->on_display = false;
