@@ -20,40 +20,13 @@ import subprocess
 import sys
 import time
 
-SKIP = 77
+from private_x import PrivateX, PrivateXError
+
 LOST_LINE = "brindle: lost the connection to the X display; closing the windows"
 
 
 class Failure(Exception):
     pass
-
-
-class PrivateX:
-    """Xvfb on a display number it picks itself (-displayfd)."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb", buffering=0) as ready:
-            while not number.endswith(b"\n"):
-                c = ready.read(1)
-                if not c:
-                    break
-                number += c
-        if not number.strip().isdigit():
-            self.kill()
-            raise Failure("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait()
 
 
 def start(program, display, x=None):
@@ -175,7 +148,7 @@ def main():
             sdl2_case(args.program, "sdl2, SIGTERM", by_signal(signal.SIGTERM))
             sdl2_case(args.program, "sdl2, X server killed", by_killing_the_server)
             sdl2_case(args.program, "sdl2, xdotool windowkill", by_windowkill)
-    except (Failure, subprocess.TimeoutExpired) as e:
+    except (Failure, PrivateXError, subprocess.TimeoutExpired) as e:
         print("FAIL: %s" % e)
         return 1
     print("PASS")

@@ -9,7 +9,8 @@ Starts the program (natively, or brindle.exe under Wine), and checks:
     n = k mod 25, each byte-identical to the exporter's output;
   - after SIGCONT, Alt+F4 ends the program with exit code 0 within a second.
 
-Exit status: 0 pass, 1 fail, 77 skipped (no X display or X tools).
+Runs on a private Xvfb, never on the caller's display.
+Exit status: 0 pass, 1 fail, 77 skipped (no Xvfb or X tools).
 """
 
 import argparse
@@ -21,6 +22,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from private_x import PrivateX, PrivateXError
 
 SKIP = 77
 CLIENT = 640
@@ -372,17 +375,23 @@ def main():
     parser.add_argument("--screenshot", help="save the checked client area as this PNG")
     args = parser.parse_args()
 
-    if not os.environ.get("DISPLAY"):
-        print("skipped: no X display (DISPLAY is not set)")
-        return SKIP
-    missing = [t for t in TOOLS if shutil.which(t) is None]
+    missing = [t for t in TOOLS + ("Xvfb",) if shutil.which(t) is None]
     if missing:
         print("skipped: missing X tools: %s" % " ".join(missing))
         return SKIP
-    if subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                      timeout=10).returncode != 0:
-        print("skipped: cannot open the X display %s" % os.environ["DISPLAY"])
-        return SKIP
+    # The program, the X tools and the keys they send go to a private X
+    # server, never to the caller's display.
+    try:
+        server = PrivateX()
+    except PrivateXError as e:
+        print("FAIL: %s" % e)
+        return 1
+    with server:
+        os.environ["DISPLAY"] = server.name
+        return check_on_display(args)
+
+
+def check_on_display(args):
     args.exporter_under_wine = bool(args.wine) and args.exporter[0] == args.wine
     if args.exporter_jobs:
         args.exporter = args.exporter + ["--jobs", str(args.exporter_jobs)]
