@@ -9,8 +9,9 @@ Starts the program (natively, or brindle.exe under Wine), and checks:
     n = k mod 25, each byte-identical to the exporter's output;
   - after SIGCONT, Alt+F4 ends the program with exit code 0 within a second.
 
-Runs on a private Xvfb, never on the caller's display.
-Exit status: 0 pass, 1 fail, 77 skipped (no Xvfb or X tools).
+Natively it runs on a private Xvfb, never on the caller's display; under
+Wine on the display of Wine's session (DISPLAY), which the other Wine tests
+share. Exit status: 0 pass, 1 fail, 77 skipped (no Xvfb, X tools or display).
 """
 
 import argparse
@@ -379,6 +380,11 @@ def main():
     if missing:
         print("skipped: missing X tools: %s" % " ".join(missing))
         return SKIP
+    if args.wine:
+        # Wine's session (its wineserver and desktop, shared with the other
+        # Wine tests) lives on the display it was started on; a window on
+        # another server is not placed as the program asks.
+        return check_on_wine_display(args)
     # The program, the X tools and the keys they send go to a private X
     # server, never to the caller's display.
     try:
@@ -389,6 +395,17 @@ def main():
     with server:
         os.environ["DISPLAY"] = server.name
         return check_on_display(args)
+
+
+def check_on_wine_display(args):
+    if not os.environ.get("DISPLAY"):
+        print("skipped: no X display for Wine (DISPLAY is not set)")
+        return SKIP
+    if subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                      timeout=10).returncode != 0:
+        print("skipped: cannot open the X display %s" % os.environ["DISPLAY"])
+        return SKIP
+    return check_on_display(args)
 
 
 def check_on_display(args):
