@@ -1,19 +1,46 @@
-# Flags shared by every target.
-#
-# The texture sequence is defined to the bit, so no build may contract a
-# multiply and an add into one rounding, nor relax IEEE semantics.
+# Flags of this tree's own targets (they do not travel to projects that use
+# Kelpie).
 if(MSVC)
-  add_compile_options(/fp:precise /W4)
+  add_compile_options(/W4)
 else()
-  add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
+  add_compile_options(-Wall -Wextra)
 endif()
 
-# Sanitizers for the asan preset: -DBRINDLE_SANITIZE=ON.
+# Paths in what is built (__FILE__ in the framework's error reports, debug
+# information) are relative to the tree: "framework/KpCustomWindow.cpp", not
+# where the builder kept it.
+if(NOT MSVC)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+endif()
+
+# brindle_bit_exact: the texture sequence is defined to the bit, so the code
+# that computes it (the synthesiser and the oracle it is checked against) may
+# neither contract a multiply and an add into one rounding nor relax IEEE
+# semantics. Linked PRIVATE by exactly those targets.
+add_library(brindle_bit_exact INTERFACE)
+if(MSVC)
+  target_compile_options(brindle_bit_exact INTERFACE /fp:precise)
+else()
+  target_compile_options(brindle_bit_exact INTERFACE -ffp-contract=off -fno-fast-math)
+endif()
+
+# Sanitizers: -DBRINDLE_SANITIZE=ON (the asan preset) for AddressSanitizer
+# and UBSan, -DBRINDLE_SANITIZE_THREAD=ON (the tsan preset) for
+# ThreadSanitizer; the two cannot share a build.
 option(BRINDLE_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+option(BRINDLE_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(BRINDLE_SANITIZE AND BRINDLE_SANITIZE_THREAD)
+  message(FATAL_ERROR "BRINDLE_SANITIZE and BRINDLE_SANITIZE_THREAD cannot share a build")
+endif()
 if(BRINDLE_SANITIZE AND NOT MSVC)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(BRINDLE_SANITIZE_THREAD AND NOT MSVC)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # The Windows executables carry their runtime with them.

@@ -2,7 +2,8 @@
 // block's candidate points, and the entry points of the vectorised paths.
 //
 // Texels are visited in blocks of kBlockWidth columns by kBlockHeight rows
-// (the AVX2 path's squared and Euclidean metrics use blocks twice as wide).
+// (the vectorised paths use blocks twice as high, and under the squared and
+// Euclidean metrics twice as wide).
 // A point can be among a texel's four nearest only if its nearest distance to
 // the block is within the fourth smallest of all points' farthest distances
 // to the block; those points are the block's candidates. Ties are kept: a
@@ -11,8 +12,8 @@
 // Types and functions in this file: ValueRange, BlockCandidates,
 // PrepareKeyTables, PreparePointTables, FindBlockCandidates,
 // AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar,
-// ApplyOffset, and the AVX2 path's SynthesizeTextureAvx2 and
-// ConvertTextureAvx2.
+// ApplyOffset, and the whole synthesis per path (SynthesizeTextureScalar,
+// SynthesizeTextureSse, SynthesizeTextureAvx2 and their conversions).
 #pragma once
 
 #include "texture/texture_internal.h"
@@ -45,7 +46,7 @@ void FindBlockCandidates(const FeaturePoint* points, int x0, int y0, int rows,
 
 // Row 0 follows tie-breaks of its own (the previous texel is the bottom of
 // the column to the left, or the draw order for the first texel); the
-// scalar path does it over all points with wide keys, the AVX2 path with
+// scalar path does it over all points with wide keys, the vectorised paths with
 // the row-0 ties of PreparePointTables.
 ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoint* points,
                               const Vec3* colours, SynthesisScratch& scratch);
@@ -69,12 +70,22 @@ inline ValueRange ApplyOffset(const TextureSwitches& switches, ValueRange range)
 // The accumulated value of texel (0, 0), whose ties go by draw order.
 Vec3 AccumulateFirstTexel(Metric metric, const FeaturePoint* points, const Vec3* colours);
 
+// The whole synthesis on each path; every path gives the same bits.
+void SynthesizeTextureScalar(const TextureSwitches& switches, const FeaturePoint* points,
+                             const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The x86 paths carry their instruction sets as function attributes, so the
+// library is built for the baseline processor and checks it at run time.
+#define BRINDLE_HAVE_SSE_PATH 1
 #define BRINDLE_HAVE_AVX2_PATH 1
-// The whole synthesis on the AVX2 path.
+void SynthesizeTextureSse(const TextureSwitches& switches, const FeaturePoint* points,
+                          const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
 void SynthesizeTextureAvx2(const TextureSwitches& switches, const FeaturePoint* points,
                            const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
-// The AVX2 conversion of accumulated planes into Pixels.
+// Their conversions of accumulated planes into Pixels.
+void ConvertTextureSse(const TextureSwitches& switches, ValueRange range, SynthesisScratch& scratch,
+                       Pixel* out);
 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
                         SynthesisScratch& scratch, Pixel* out);
 #endif

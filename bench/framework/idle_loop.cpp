@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/Kelpie.h"
+#include <kelpie/Kelpie.h>
 
 namespace {
 

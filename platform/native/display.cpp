@@ -17,6 +17,7 @@
 // every kPollSliceMs.
 #include <chrono>
 #include <cstring>
+#include <new>
 
 #include "platform/native/state.h"
 
@@ -75,7 +76,7 @@ const ActiveDisplay& ActiveLocked() {
 }
 
 void PresentLocked(Window& window) {
-    if (!window.on_display)
+    if (!window.on_display || !EnsurePixelsLocked(window))
         return;
     DisplayLocked().present(HandleValue(window.handle), window.pixels.data(), window.pixel_width,
                             window.pixel_height, window.pixel_width);
@@ -208,8 +209,13 @@ void SyncDisplayLocked(Window& window) {
         if (!display.show_window(id, window.text.c_str(), origin.x, origin.y, window.pixel_width,
                                  window.pixel_height))
             return;
+        try {
+            state.displayed.push_back(&window);
+        } catch (const std::bad_alloc&) {
+            display.hide_window(id);  // out of memory: the window is not shown
+            return;
+        }
         window.on_display = true;
-        state.displayed.push_back(&window);
     } else {
         display.update_window(id, window.text.c_str(), origin.x, origin.y, window.pixel_width,
                               window.pixel_height);

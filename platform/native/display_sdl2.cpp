@@ -228,12 +228,4 @@ const DisplayBackend kSdl2Display = {
     .wake = sdl2::Wake,
 };
 
-// SDL starts libdbus (for the screensaver and input methods), which keeps its
-// process-wide tables until exit by design. LeakSanitizer asks every program
-// for its own suppressions through this hook; without the sanitizer it is
-// never called.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
-
 }  // namespace brindle::platform

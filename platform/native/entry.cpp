@@ -18,8 +18,8 @@
 #include <system_error>
 #include <thread>
 
+#include <kelpie/win32_api.h>
 #include "platform/native/display.h"
-#include "platform/native/win32_api.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 namespace {
 

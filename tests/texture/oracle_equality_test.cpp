@@ -93,7 +93,8 @@ std::string DescribeMismatch(int index) {
     return "texture " + std::to_string(index) + " differs only between runs";
 }
 
-const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2};
+const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kSse,
+                                SynthesisPath::kAvx2, SynthesisPath::kNeon};
 
 // Each test forces every path that the processor has, then restores the
 // automatic choice. One test covers all paths so that the oracle runs once.
@@ -193,6 +194,7 @@ std::vector<std::vector<FeaturePoint>> TiedPointSets() {
 TEST_F(OracleEquality, TiedPointSetsMatchOnEveryPath) {
     const TextureParameters colours_from = TextureParametersAt(7);
     std::vector<Pixel> expected(kTexelCount), actual(kTexelCount);
+    const std::vector<SynthesisPath> paths = SupportedPaths();
     for (const std::vector<FeaturePoint>& points : TiedPointSets()) {
         for (int variant = 0; variant < 12; ++variant) {
             TextureParameters p = colours_from;
@@ -201,7 +203,7 @@ TEST_F(OracleEquality, TiedPointSetsMatchOnEveryPath) {
             p.offset = (variant / 3) % 2 == 1;
             p.normalize = variant / 6 == 1;
             oracle::OracleSynthesize(p, expected.data());
-            for (SynthesisPath path : SupportedPaths()) {
+            for (SynthesisPath path : paths) {
                 ASSERT_TRUE(texture_internal::SetSynthesisPath(path));
                 SynthesizeTexture(p, actual.data());
                 const auto differs =
