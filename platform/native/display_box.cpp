@@ -82,11 +82,13 @@ namespace native {
 
 int ShowMessageBox(const MessageBoxSpec& box) {
     DisplayBackend display;
+    bool shows_boxes = false;
     {
         std::lock_guard<std::mutex> lock(GetState().mutex);
         display = DisplayLocked();
+        shows_boxes = DisplayCapabilitiesLocked().shows_boxes;
     }
-    const int answer = display.message_box(box);
+    const int answer = shows_boxes ? display.message_box(box) : 0;
     if (answer != 0)
         return answer;
     // No display shows the box (this one cannot, or none could be opened):

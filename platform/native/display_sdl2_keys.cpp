@@ -1,16 +1,12 @@
 // The SDL2 display's events: the keyboard as Win32 virtual-key codes, the
 // window manager's close requests, exposure, and which window has the
 // keyboard. Runs on the display thread.
+#include <kelpie/win32_api.h>
+
 #include "platform/native/display_sdl2.h"
 
 namespace brindle::platform::sdl2 {
 namespace {
-
-// Win32 virtual-key codes this backend produces, with their documented
-// values; the file includes no Win32 header.
-constexpr uint32_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10,
-                   kVkControl = 0x11, kVkMenu = 0x12, kVkEscape = 0x1B, kVkSpace = 0x20,
-                   kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkF1 = 0x70;
 
 // SDL keycode to Win32 virtual-key code; 0 for keys the program has no use
 // for. Letters map to their capitals and digits to themselves, as on Win32.
@@ -20,36 +16,36 @@ uint32_t VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9)
         return static_cast<uint32_t>('0' + (key - SDLK_0));
     if (key >= SDLK_F1 && key <= SDLK_F12)
-        return kVkF1 + static_cast<uint32_t>(key - SDLK_F1);
+        return static_cast<uint32_t>(VK_F1 + (key - SDLK_F1));
     switch (key) {
         case SDLK_LEFT:
-            return kVkLeft;
+            return VK_LEFT;
         case SDLK_UP:
-            return kVkUp;
+            return VK_UP;
         case SDLK_RIGHT:
-            return kVkRight;
+            return VK_RIGHT;
         case SDLK_DOWN:
-            return kVkDown;
+            return VK_DOWN;
         case SDLK_ESCAPE:
-            return kVkEscape;
+            return VK_ESCAPE;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return kVkReturn;
+            return VK_RETURN;
         case SDLK_SPACE:
-            return kVkSpace;
+            return VK_SPACE;
         case SDLK_TAB:
-            return kVkTab;
+            return VK_TAB;
         case SDLK_BACKSPACE:
-            return kVkBack;
+            return VK_BACK;
         case SDLK_LALT:
         case SDLK_RALT:
-            return kVkMenu;
+            return VK_MENU;
         case SDLK_LCTRL:
         case SDLK_RCTRL:
-            return kVkControl;
+            return VK_CONTROL;
         case SDLK_LSHIFT:
         case SDLK_RSHIFT:
-            return kVkShift;
+            return VK_SHIFT;
         default:
             return 0;
     }
