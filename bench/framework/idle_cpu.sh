@@ -24,6 +24,8 @@ read -r -t 10 number <&3 || { echo "idle_cpu: could not start Xvfb" >&2; exit 1;
 display=":$number"
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Times the program's threads went to sleep: how often it woke up.
+wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 
 echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
      "family $(grep -m1 'cpu family' /proc/cpuinfo | cut -d: -f2 | tr -d ' ')," \
@@ -36,13 +38,15 @@ for backend in headless sdl2; do
   done
   sleep 2  # past the start-up
   before=()
-  for pid in "${pids[@]}"; do before+=("$(cpu_ticks "$pid")"); done
+  woken=()
+  for pid in "${pids[@]}"; do before+=("$(cpu_ticks "$pid")"); woken+=("$(wakeups "$pid")"); done
   sleep "$seconds"
+  program=("$@")
   for i in "${!pids[@]}"; do
     used=$(( $(cpu_ticks "${pids[$i]}") - before[i] ))
-    program=("$@")
-    awk -v d="$backend" -v name="${program[$i]}" -v t="$used" -v hz="$ticks" -v s="$seconds" \
-      'BEGIN { printf "%-8s %-50s %5.2f %% of one core (%d ticks in %d s)\n", d, name, 100 * t / hz / s, t, s }'
+    wakes=$(( $(wakeups "${pids[$i]}") - woken[i] ))
+    awk -v d="$backend" -v name="${program[$i]}" -v t="$used" -v w="$wakes" -v hz="$ticks" -v s="$seconds" \
+      'BEGIN { printf "%-8s %-40s %5.2f %% of one core (%d ticks in %d s), %.1f wake-ups/s\n", d, name, 100 * t / hz / s, t, s, w / s }'
   done
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   pids=()
