@@ -223,26 +223,27 @@ TEST_F(Sdl2Display, PresentsTheNewestPixels) {
     EXPECT_EQ(PixelOf(Shown(), 63, 47), 0x00A0B0C0u);
 }
 
+// Whether a wait of a minute ended long before its time: something ended
+// it, not its timeout.
+template <typename Waiting>
+bool EndsEarly(Waiting waiting) {
+    const auto start = std::chrono::steady_clock::now();
+    waiting();
+    return std::chrono::steady_clock::now() - start < std::chrono::seconds(30);
+}
+
 // Held pixels are copied once their interval passes while the program
 // sleeps in wait(): wait returns in time for the core to poll.
 TEST_F(Sdl2Display, WaitEndsWhenHeldPixelsAreDue) {
     std::vector<uint32_t> first(64 * 48, 0x00102030), second(64 * 48, 0x00405060);
     display->present(kWindow, first.data(), 64, 48, 64);
     display->present(kWindow, second.data(), 64, 48, 64);  // within the interval: held
-    display->wait(5'000);
+    EXPECT_TRUE(EndsEarly([&] { display->wait(60'000); }));
     DisplayEvent event;
     while (display->poll_event(&event)) {
     }
     FlushSdl2Display();
     EXPECT_EQ(PixelOf(Shown(), 10, 10), 0x00405060u);
-}
-
-// Whether a wait of a minute ended long before its time.
-template <typename Waiting>
-bool EndsEarly(Waiting waiting) {
-    const auto start = std::chrono::steady_clock::now();
-    waiting();
-    return std::chrono::steady_clock::now() - start < std::chrono::seconds(30);
 }
 
 TEST_F(Sdl2Display, WakeEndsAWaitAlsoWhenItCameFirst) {

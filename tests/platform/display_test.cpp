@@ -300,7 +300,10 @@ const DisplayBackend kWaiting = [] {
     table.wait = [](int) {
         std::unique_lock<std::mutex> lock(Waiting().mutex);
         ++Waiting().waits;
-        Waiting().cv.wait(lock, [] { return Waiting().woken || !Waiting().events.empty(); });
+        // Bounded, so that a wake the core fails to give shows as a second
+        // wait rather than as a test that never ends.
+        Waiting().cv.wait_for(lock, std::chrono::seconds(5),
+                              [] { return Waiting().woken || !Waiting().events.empty(); });
         Waiting().woken = false;
     };
     table.wake = [] {
