@@ -20,7 +20,8 @@ import subprocess
 import sys
 import time
 
-from private_x import PrivateX, PrivateXError
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_x import PrivateX, PrivateXError  # noqa: E402
 
 LOST_LINE = "brindle: lost the connection to the X display; closing the windows"
 

@@ -24,7 +24,8 @@ import sys
 import tempfile
 import time
 
-from private_x import PrivateX, PrivateXError
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_x import PrivateX, PrivateXError  # noqa: E402
 
 SKIP = 77
 CLIENT = 640
