@@ -8,18 +8,8 @@
 #         extension> -DEXTENSION=tar.gz|zip -DDOC_DIR=<doc folder in it>
 #         -DWINDOWS=ON|OFF -P archive_test.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(required BUILD_DIR WORK_DIR PACKAGE EXTENSION DOC_DIR WINDOWS)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "archive_test.cmake: ${required} is not set")
-  endif()
-endforeach()
-
-function(run_step what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${result}):\n${out}\n${err}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/script_steps.cmake)
+require_variables(archive_test.cmake BUILD_DIR WORK_DIR PACKAGE EXTENSION DOC_DIR WINDOWS)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/unpacked)
