@@ -79,6 +79,7 @@ list(SORT needed CASE INSENSITIVE)
 # Debian and Ubuntu packages of the libraries a Linux build names.
 set(package_libSDL2-2.0.so.0 "libsdl2-2.0-0")
 set(package_libpng16.so.16 "libpng16-16")
+set(package_libdeflate.so.0 "libdeflate0")
 set(package_libstdc++.so.6 "libstdc++6")
 set(package_libgcc_s.so.1 "libgcc-s1")
 
@@ -90,13 +91,12 @@ and use only DLLs that come with Windows: ${dlls}.")
 
 ```bat
 bin\\brindle.exe
-bin\\brindle-export.exe --first 0 --count 25 --output textures.raw
+bin\\brindle-export.exe --first 0 --count 25 --format png --output textures
+bin\\brindle-export.exe --mosaic 25 --output mosaic.png
 ```
 
 Under Wine: `wine bin/brindle.exe`.")
-  set(BRINDLE_ARCHIVE_EXPORTER "`brindle-export` writes textures of the same sequence without a window,
-as raw Pixel bytes (per Pixel blue, green, red, 0); this Windows build
-writes no PNG.")
+
 else()
   set(libraries "")
   set(packages "")
@@ -130,11 +130,11 @@ bin/brindle
 bin/brindle-export --first 0 --count 25 --format png --output textures
 bin/brindle-export --mosaic 25 --output mosaic.png
 ```")
-  set(BRINDLE_ARCHIVE_EXPORTER "`brindle-export` writes textures of the same sequence without a window:
+endif()
+set(BRINDLE_ARCHIVE_EXPORTER "`brindle-export` writes textures of the same sequence without a window:
 raw Pixel bytes (per Pixel blue, green, red, 0) or one PNG per texture,
 or with `--mosaic PASSES` the picture the window shows after that many
 passes.")
-endif()
 
 configure_file("${BRINDLE_README_TEMPLATE}" "${doc_dir}/README.md" @ONLY)
 message(STATUS "Written: ${doc_dir}/README.md")

@@ -61,15 +61,14 @@ set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb DEPENDS xvfb_sta
                      ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}")
 
 # The native build that the Windows tests compare with (the exporter's
-# textures, the constants probe). Its absence fails those tests, naming it.
+# textures). Its absence fails those tests, naming it.
 if(CMAKE_CROSSCOMPILING)
   set(BRINDLE_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build/release CACHE PATH
       "Native build whose bin/ the Windows tests compare with")
   set(BRINDLE_NATIVE_EXPORTER ${BRINDLE_NATIVE_BUILD}/bin/brindle-export)
-  set(BRINDLE_NATIVE_CONSTANTS_PROBE ${BRINDLE_NATIVE_BUILD}/bin/platform_constants_probe)
   add_test(NAME native_build_present
            COMMAND sh -c "for f in \"$@\"; do [ -x \"$f\" ] || { echo \"missing $f: build the native release (cmake --build --preset release) or set BRINDLE_NATIVE_BUILD\"; exit 1; }; done" _
-                   ${BRINDLE_NATIVE_EXPORTER} ${BRINDLE_NATIVE_CONSTANTS_PROBE})
+                   ${BRINDLE_NATIVE_EXPORTER})
   set_tests_properties(native_build_present PROPERTIES FIXTURES_SETUP native_build)
 endif()
 

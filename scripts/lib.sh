@@ -26,9 +26,10 @@ brindle_install_packages() {
 
 # What building the program and the exporter needs; the tests and the
 # benchmarks need GoogleTest and Google Benchmark besides.
-BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
-BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
-BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 xvfb xauth xdotool imagemagick x11-utils python3)
+BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libdeflate-dev)
+# libpng: the exporter's tests and benchmark read its PNG files back.
+BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev libpng-dev)
+BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb xauth xdotool imagemagick x11-utils python3)
 
 # Starts an Xvfb of the script's own on a free display and exports DISPLAY,
 # whatever display the caller has: nothing of the build's is drawn on the

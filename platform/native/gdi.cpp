@@ -1,10 +1,13 @@
 // Device contexts and bitmaps: the screen DC, window DCs (drawing lands in
-// the window's client pixels), memory DCs, 32-bit compatible bitmaps and
-// BitBlt.
+// the window's client pixels), memory DCs, compatible bitmaps and BitBlt.
 //
 // Pixels are 32-bit 0x00RRGGBB, top row first. Drawing into the screen DC
 // is accepted and dropped (the core keeps no screen image); reading from it
-// gives black.
+// gives black. A monochrome bitmap (compatible with a memory DC that holds
+// one, such as a new memory DC's stock bitmap) keeps its pixels the same
+// way, each one black or white: colour copied into it becomes white where
+// it is the background colour (white) and black elsewhere, and it copies
+// out as black and white (the default text and background colours).
 #include <algorithm>
 #include <cstring>
 
@@ -15,9 +18,10 @@ namespace {
 
 // Windows' default quota of GDI objects per process.
 constexpr int kGdiQuota = 10000;
-// Larger bitmaps are refused rather than risk an overflowing allocation.
-constexpr int kMaxBitmapSide = 32768;
+// Larger bitmaps are refused rather than risk an overflowing allocation:
+// a side may be as long as the whole may hold.
 constexpr int64_t kMaxBitmapPixels = int64_t{1} << 27;
+constexpr uint32_t kWhite = 0x00FFFFFF;
 
 // A surface that BitBlt reads or writes.
 struct Surface {
@@ -26,6 +30,7 @@ struct Surface {
     int height = 0;
     int stride = 0;
     Window* window = nullptr;  // set for a window DC
+    bool monochrome = false;
 };
 
 Surface SurfaceOfLocked(const Dc& dc) {
@@ -44,8 +49,8 @@ Surface SurfaceOfLocked(const Dc& dc) {
             break;
         case Dc::Type::kMemory:
             if (auto* bitmap = static_cast<Bitmap*>(state.handles.Find(dc.bitmap, Kind::kBitmap))) {
-                surface = {bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width,
-                           nullptr};
+                surface = {bitmap->pixels.data(), bitmap->width, bitmap->height,
+                           bitmap->width,         nullptr,       bitmap->bits_per_pixel == 1};
             }
             break;
     }
@@ -142,8 +147,27 @@ bool Clip(const Surface& dst, const Surface* src, int* dx, int* dy, int* sx, int
            clip_axis(dy, sy, cy, dst.height, has_src ? src->height : 0, has_src);
 }
 
+// Colour into monochrome: the background colour is white, all else black.
+void CopyToMonochrome(DWORD rop, Surface& dst, const Surface* src, int dx, int dy, int sx, int sy,
+                      int cx, int cy) {
+    for (int r = 0; r < cy; ++r) {
+        uint32_t* out = dst.pixels + static_cast<size_t>(dy + r) * dst.stride + dx;
+        const uint32_t* in = nullptr;
+        if (src != nullptr && src->pixels != nullptr)
+            in = src->pixels + static_cast<size_t>(sy + r) * src->stride + sx;
+        for (int i = 0; i < cx; ++i) {
+            const uint32_t s = in != nullptr && (in[i] & kWhite) == kWhite ? kWhite : 0;
+            out[i] = Apply(rop, s, out[i]);
+        }
+    }
+}
+
 void Copy(DWORD rop, Surface& dst, const Surface* src, int dx, int dy, int sx, int sy, int cx,
           int cy) {
+    if (dst.monochrome && src != nullptr && !src->monochrome) {
+        CopyToMonochrome(rop, dst, src, dx, dy, sx, sy, cx, cy);
+        return;
+    }
     const bool overlap_down = src != nullptr && src->pixels == dst.pixels && sy < dy;
     for (int row = 0; row < cy; ++row) {
         const int r = overlap_down ? cy - 1 - row : row;
@@ -163,6 +187,41 @@ void Copy(DWORD rop, Surface& dst, const Surface* src, int dx, int dy, int sx, i
                 out[i] = Apply(rop, in != nullptr ? in[i] : 0, out[i]);
         }
     }
+}
+
+// A monochrome bitmap's bits: rows of whole 16-bit words, the leftmost
+// pixel in the top bit of the first byte, 1 for white.
+size_t MonochromeStride(const Bitmap& bitmap) {
+    return (static_cast<size_t>(bitmap.width) + 15) / 16 * 2;
+}
+
+size_t SetMonochromeBits(Bitmap& bitmap, size_t size, const unsigned char* bits) {
+    const size_t stride = MonochromeStride(bitmap);
+    const size_t used = std::min(size, stride * static_cast<size_t>(bitmap.height));
+    for (size_t byte = 0; byte < used; ++byte) {
+        const size_t row = byte / stride;
+        const size_t first = (byte % stride) * 8;
+        for (size_t bit = 0; bit < 8 && first + bit < static_cast<size_t>(bitmap.width); ++bit)
+            bitmap.pixels[row * static_cast<size_t>(bitmap.width) + first + bit] =
+                (bits[byte] & (0x80 >> bit)) != 0 ? kWhite : 0;
+    }
+    return used;
+}
+
+size_t GetMonochromeBits(const Bitmap& bitmap, size_t size, unsigned char* bits) {
+    const size_t stride = MonochromeStride(bitmap);
+    const size_t used = std::min(size, stride * static_cast<size_t>(bitmap.height));
+    for (size_t byte = 0; byte < used; ++byte) {
+        const size_t row = byte / stride;
+        const size_t first = (byte % stride) * 8;
+        unsigned char value = 0;
+        for (size_t bit = 0; bit < 8 && first + bit < static_cast<size_t>(bitmap.width); ++bit)
+            if ((bitmap.pixels[row * static_cast<size_t>(bitmap.width) + first + bit] & kWhite) ==
+                kWhite)
+                value |= static_cast<unsigned char>(0x80 >> bit);
+        bits[byte] = value;
+    }
+    return used;
 }
 
 }  // namespace
@@ -252,10 +311,10 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     uintptr_t handle = 0;
     {
         std::lock_guard<std::mutex> lock(GetState().mutex);
-        if (FindDcLocked(hdc) == nullptr)
+        Dc* dc = FindDcLocked(hdc);
+        if (dc == nullptr)
             return nullptr;
-        if (cx < 0 || cy < 0 || cx > kMaxBitmapSide || cy > kMaxBitmapSide ||
-            int64_t{cx} * cy > kMaxBitmapPixels) {
+        if (cx < 0 || cy < 0 || int64_t{cx} * cy > kMaxBitmapPixels) {
             SetError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
@@ -265,6 +324,10 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
         auto bitmap = std::make_unique<Bitmap>();
         bitmap->width = cx;
         bitmap->height = cy;
+        // A memory DC's bitmaps take the format of the one it holds.
+        if (dc->type == Dc::Type::kMemory)
+            if (const Bitmap* held = FindBitmapLocked(dc->bitmap))
+                bitmap->bits_per_pixel = held->bits_per_pixel;
         bitmap->pixels.assign(static_cast<size_t>(cx) * cy, 0);
         handle = AddGdiLocked(Kind::kBitmap, std::move(bitmap));
     }
@@ -357,8 +420,12 @@ LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits) {
             SetError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        copied = std::min<size_t>(cb, bitmap->pixels.size() * sizeof(uint32_t));
-        std::memcpy(bitmap->pixels.data(), pvBits, copied);
+        if (bitmap->bits_per_pixel == 1)
+            copied = SetMonochromeBits(*bitmap, cb, static_cast<const unsigned char*>(pvBits));
+        else {
+            copied = std::min<size_t>(cb, bitmap->pixels.size() * sizeof(uint32_t));
+            std::memcpy(bitmap->pixels.data(), pvBits, copied);
+        }
     }
     Notify(Call::kSetBitmapBits);
     return static_cast<LONG>(copied);
@@ -373,6 +440,9 @@ LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
         SetError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    if (bitmap->bits_per_pixel == 1)
+        return static_cast<LONG>(GetMonochromeBits(*bitmap, static_cast<size_t>(cb),
+                                                   static_cast<unsigned char*>(lpvBits)));
     const size_t copied =
         std::min<size_t>(static_cast<size_t>(cb), bitmap->pixels.size() * sizeof(uint32_t));
     std::memcpy(lpvBits, bitmap->pixels.data(), copied);

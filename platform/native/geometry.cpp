@@ -241,6 +241,12 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
         new_client = params.rgrc[0];
     }
     window->client_rect = new_client;
+    // A top-level window is activated unless the flags say otherwise.
+    if ((flags & SWP_NOACTIVATE) == 0 && (window->style & WS_CHILD) == 0) {
+        ActivateLocked(lock, hwnd);
+        if ((window = FindWindowLocked(hwnd)) == nullptr)
+            return FALSE;
+    }
     if ((pos.flags & SWP_SHOWWINDOW) != 0)
         window->style |= WS_VISIBLE;
     if ((pos.flags & SWP_HIDEWINDOW) != 0)
@@ -275,13 +281,24 @@ BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command
     const bool activate = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
                           command != SW_SHOWMINNOACTIVE && IsTopLevel(*window);
     SendLocked(lock, hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if ((window = FindWindowLocked(hwnd)) == nullptr)
+        return was_visible ? TRUE : FALSE;
+    // Under a hidden parent nothing is on the screen to move: only the
+    // style changes.
+    if (Window* parent = PeekWindowLocked(window->parent);
+        parent != nullptr && (parent->style & WS_VISIBLE) == 0) {
+        window->style = show ? window->style | WS_VISIBLE : window->style & ~WS_VISIBLE;
+        return was_visible ? TRUE : FALSE;
+    }
+    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
     flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    if (!activate)
+        flags |= SWP_NOACTIVATE;
     SetWindowPosLocked(lock, hwnd, nullptr, 0, 0, 0, 0, flags);
-    if (activate)
-        ActivateLocked(lock, hwnd);
-    else if (!show)
+    if (!show)
         DeactivateLocked(lock, hwnd);
+    else if ((window = PeekWindowLocked(hwnd)) != nullptr && window->needs_size)
+        SendSizeAndMoveLocked(lock, hwnd);
     return was_visible ? TRUE : FALSE;
 }
 

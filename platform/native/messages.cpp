@@ -3,8 +3,8 @@
 //
 // Each thread has its own queue. A message is retrieved in this order: sends
 // from other threads (run at once), posted messages (the user's requests are
-// posted as the display reports them), WM_QUIT once no posted message is
-// left, then WM_PAINT for a window that needs painting.
+// posted as the display reports them), WM_QUIT once no posted message passes
+// the filter, then WM_PAINT for a window that needs painting.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -65,9 +65,9 @@ Found PeekLocked(std::unique_lock<std::mutex>& lock, Queue& queue, MSG* out, HWN
         }
         return Found::kMessage;
     }
-    // WM_QUIT comes once the queue holds no other posted message, whatever
-    // the filter.
-    if (queue.quit && queue.posted.empty()) {
+    // WM_QUIT comes once no posted message passes the filter, whatever the
+    // filter.
+    if (queue.quit) {
         *out = {nullptr, WM_QUIT, static_cast<WPARAM>(queue.quit_code), 0, 0, {0, 0}};
         Stamp(out);
         if (remove)
@@ -113,6 +113,14 @@ WPARAM CharacterOf(UINT key, bool shift) {
             return 0x08;
         case VK_TAB:
             return '\t';
+        case VK_MULTIPLY:
+            return '*';
+        case VK_ADD:
+            return '+';
+        case VK_SUBTRACT:
+            return '-';
+        case VK_DIVIDE:
+            return '/';
         default:
             return 0;
     }
@@ -306,7 +314,8 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
         }
     }
     Notify(Call::kGetMessageA);
-    return found == Found::kQuit ? FALSE : TRUE;
+    // Any WM_QUIT ends a message loop, PostQuitMessage's or a posted one.
+    return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {

@@ -126,6 +126,7 @@ struct Window : Object {
     int pixel_height = 0;
     bool destroying = false;
     bool needs_paint = false;
+    bool needs_size = false;  // WM_SIZE and WM_MOVE wait for the first show
     bool on_display = false;  // mirrored by the backend
     bool dirty = false;       // pixels newer than the backend's
     uint64_t last_present_ms = 0;
@@ -278,6 +279,11 @@ T AsHandle(uintptr_t value) {
 
 void SetError(DWORD error);
 
+// The desktop window: a handle of the window kind in slot 0, which no
+// window ever takes. It answers IsWindow and is every top-level window's
+// parent for SetParent; other calls do not know it.
+inline const HWND kDesktopWindow = reinterpret_cast<HWND>(uintptr_t{0x110000});
+
 // Lookups; null (and the last error set) when the handle is not one.
 Window* FindWindowLocked(HWND hwnd);         // ERROR_INVALID_WINDOW_HANDLE
 Dc* FindDcLocked(HDC hdc);                   // ERROR_INVALID_HANDLE
@@ -318,6 +324,9 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
                         int cx, int cy, UINT flags);
 BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command);
 void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+void SetFocusLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+// WM_SIZE and WM_MOVE with the window's present client size and place.
+void SendSizeAndMoveLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 void DeactivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 MINMAXINFO DefaultMinMaxLocked(const Window& window);

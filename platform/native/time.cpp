@@ -47,7 +47,7 @@ extern "C" {
 
 MMRESULT WINAPI timeGetDevCaps(LPTIMECAPS ptc, UINT cbtc) {
     if (ptc == nullptr || cbtc != sizeof(TIMECAPS))
-        return TIMERR_STRUCT;
+        return TIMERR_NOCANDO;
     ptc->wPeriodMin = kPeriodMin;
     ptc->wPeriodMax = kPeriodMax;
     return TIMERR_NOERROR;

@@ -25,11 +25,12 @@ struct Placement {
     int x, y, cx, cy;
 };
 
+// CW_USEDEFAULT lets the system place only overlapped windows; a pop-up or
+// a child goes to (0, 0).
 Placement DefaultPlacementLocked(DWORD style, int x, int y, int cx, int cy) {
-    const bool top_level = (style & WS_CHILD) == 0;
     if (x == CW_USEDEFAULT) {
-        x = top_level ? kDefaultPosition : 0;
-        y = top_level ? kDefaultPosition : 0;
+        x = IsOverlapped(style) ? kDefaultPosition : 0;
+        y = IsOverlapped(style) ? kDefaultPosition : 0;
     }
     if (cx == CW_USEDEFAULT) {
         cx = IsOverlapped(style) ? MetricLocked(SM_CXSCREEN) * 3 / 4 : 0;
@@ -96,6 +97,17 @@ void ReleaseCaptureOfLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
     SendLocked(lock, old, WM_CAPTURECHANGED, 0, 0);
 }
 
+// WM_PARENTNOTIFY to a child's parent, when the child is made or destroyed,
+// unless the child has WS_EX_NOPARENTNOTIFY.
+void NotifyParentLocked(std::unique_lock<std::mutex>& lock, HWND child, UINT event) {
+    Window* window = PeekWindowLocked(child);
+    if (window == nullptr || (window->style & WS_CHILD) == 0 || window->parent == nullptr ||
+        (window->ex_style & WS_EX_NOPARENTNOTIFY) != 0)
+        return;
+    SendLocked(lock, window->parent, WM_PARENTNOTIFY,
+               MAKEWPARAM(event, static_cast<WORD>(window->id)), reinterpret_cast<LPARAM>(child));
+}
+
 HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR class_name,
                   LPCSTR window_name, DWORD style, int x, int y, int cx, int cy, HWND parent,
                   HMENU menu, HINSTANCE instance, LPVOID param) {
@@ -110,6 +122,8 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
         SetError(ERROR_NOT_SUPPORTED);  // no message-only windows
         return nullptr;
     }
+    if (parent == kDesktopWindow && (style & WS_CHILD) == 0)
+        parent = nullptr;
     if (parent != nullptr && FindWindowLocked(parent) == nullptr)
         return nullptr;
     if ((style & WS_CHILD) != 0 && parent == nullptr) {
@@ -130,8 +144,12 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
     }
 
     const bool visible = (style & WS_VISIBLE) != 0;
+    // Every top-level window clips its siblings; an overlapped one always
+    // has a caption.
+    if ((style & WS_CHILD) == 0)
+        style |= WS_CLIPSIBLINGS;
     if (IsOverlapped(style))
-        style |= WS_CLIPSIBLINGS | WS_CAPTION;
+        style |= WS_CAPTION;
     const Placement place = DefaultPlacementLocked(style, x, y, cx, cy);
 
     auto owned = std::make_unique<Window>();
@@ -185,8 +203,14 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
         window->window_rect.bottom = window->window_rect.top + create.cy;
         window->client_rect = window->window_rect;
     }
-    if (SendLocked(lock, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE)
-        return fail();
+    if (SendLocked(lock, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) {
+        // Refused before it was created: only WM_NCDESTROY follows.
+        if (Window* refused = PeekWindowLocked(hwnd); refused != nullptr && !refused->destroying) {
+            refused->destroying = true;
+            SendNcDestroyAndFreeLocked(lock, hwnd);
+        }
+        return nullptr;
+    }
     if ((window = PeekWindowLocked(hwnd)) == nullptr)
         return nullptr;
     RECT client = window->window_rect;
@@ -199,13 +223,14 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
         return fail();
     if ((window = PeekWindowLocked(hwnd)) == nullptr)
         return nullptr;
-    const LONG width = window->client_rect.right - window->client_rect.left;
-    const LONG height = window->client_rect.bottom - window->client_rect.top;
-    SendLocked(lock, hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
-    if ((window = PeekWindowLocked(hwnd)) == nullptr)
-        return nullptr;
-    SendLocked(lock, hwnd, WM_MOVE, 0,
-               MAKELPARAM(window->client_rect.left, window->client_rect.top));
+    // An overlapped window reports its client size and place when first
+    // shown; pop-ups and children report them now.
+    if (IsOverlapped(style))
+        window->needs_size = true;
+    else
+        SendSizeAndMoveLocked(lock, hwnd);
+    if ((style & WS_CHILD) != 0 && PeekWindowLocked(hwnd) != nullptr)
+        NotifyParentLocked(lock, hwnd, WM_CREATE);
     if (visible && PeekWindowLocked(hwnd) != nullptr)
         ShowWindowLocked(lock, hwnd, SW_SHOW);
     return PeekWindowLocked(hwnd) != nullptr ? hwnd : nullptr;
@@ -341,29 +366,50 @@ void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
     }
     queue.active = hwnd;
     SendLocked(lock, hwnd, WM_NCACTIVATE, TRUE, 0);
+    // DefWindowProcA(WM_ACTIVATE) gives the window the focus.
     SendLocked(lock, hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
-    if (PeekWindowLocked(hwnd) == nullptr || queue.active != hwnd)
-        return;
-    const HWND old_focus = queue.focus;
-    queue.focus = hwnd;
-    if (old_focus != nullptr && old_focus != hwnd && PeekWindowLocked(old_focus) != nullptr)
-        SendLocked(lock, old_focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    SendLocked(lock, hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old_focus), 0);
 }
 
+void SetFocusLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    Queue& queue = OwnQueueLocked();
+    const HWND old_focus = queue.focus;
+    if (old_focus == hwnd || PeekWindowLocked(hwnd) == nullptr)
+        return;
+    queue.focus = hwnd;
+    if (old_focus != nullptr && PeekWindowLocked(old_focus) != nullptr)
+        SendLocked(lock, old_focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (queue.focus == hwnd)
+        SendLocked(lock, hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old_focus), 0);
+}
+
+void SendSizeAndMoveLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    Window* window = PeekWindowLocked(hwnd);
+    if (window == nullptr)
+        return;
+    window->needs_size = false;
+    const LONG width = window->client_rect.right - window->client_rect.left;
+    const LONG height = window->client_rect.bottom - window->client_rect.top;
+    SendLocked(lock, hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    if ((window = PeekWindowLocked(hwnd)) == nullptr)
+        return;
+    SendLocked(lock, hwnd, WM_MOVE, 0,
+               MAKELPARAM(window->client_rect.left, window->client_rect.top));
+}
+
+// The window loses activation first, then the focus.
 void DeactivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
     Queue& queue = OwnQueueLocked();
+    if (queue.active == hwnd) {
+        queue.active = nullptr;
+        SendLocked(lock, hwnd, WM_NCACTIVATE, FALSE, 0);
+        SendLocked(lock, hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+        SendLocked(lock, hwnd, WM_ACTIVATEAPP, FALSE, 0);
+    }
     if (queue.focus != nullptr && IsSelfOrDescendantLocked(hwnd, queue.focus)) {
         const HWND focus = queue.focus;
         queue.focus = nullptr;
         SendLocked(lock, focus, WM_KILLFOCUS, 0, 0);
     }
-    if (queue.active != hwnd)
-        return;
-    queue.active = nullptr;
-    SendLocked(lock, hwnd, WM_NCACTIVATE, FALSE, 0);
-    SendLocked(lock, hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-    SendLocked(lock, hwnd, WM_ACTIVATEAPP, FALSE, 0);
 }
 
 BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
@@ -376,6 +422,9 @@ BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
     }
     // Destroying a window that is being destroyed does nothing more.
     if (window->destroying)
+        return TRUE;
+    NotifyParentLocked(lock, hwnd, WM_DESTROY);
+    if ((window = PeekWindowLocked(hwnd)) == nullptr || window->destroying)
         return TRUE;
     window->destroying = true;
     for (HWND owned : OwnedLocked(hwnd))
@@ -455,7 +504,11 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
 
 BOOL WINAPI IsWindow(HWND hWnd) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    return PeekWindowLocked(hWnd) != nullptr ? TRUE : FALSE;
+    return hWnd == kDesktopWindow || PeekWindowLocked(hWnd) != nullptr ? TRUE : FALSE;
+}
+
+HWND WINAPI GetDesktopWindow(void) {
+    return kDesktopWindow;
 }
 
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
@@ -533,6 +586,8 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
     Window* window = FindWindowLocked(hWndChild);
     if (window == nullptr)
         return nullptr;
+    if (hWndNewParent == kDesktopWindow)
+        hWndNewParent = nullptr;
     if (hWndNewParent != nullptr) {
         if (FindWindowLocked(hWndNewParent) == nullptr)
             return nullptr;
@@ -542,7 +597,8 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
             return nullptr;
         }
     }
-    const HWND old = window->parent;
+    // A top-level window's parent was the desktop window.
+    const HWND old = window->parent != nullptr ? window->parent : kDesktopWindow;
     window->parent = hWndNewParent;
     window->owner = nullptr;
     // The window keeps its place in its (new) parent's client coordinates.

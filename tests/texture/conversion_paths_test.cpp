@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "texture/synthesis_paths.h"
@@ -14,7 +15,7 @@
 namespace brindle::texture_internal {
 namespace {
 
-#ifdef BRINDLE_HAVE_AVX2_PATH
+#if defined(BRINDLE_HAVE_SSE_PATH) && defined(BRINDLE_HAVE_AVX2_PATH)
 
 // Fills the planes with `values`, cycling, each texel's three components
 // taken from three different places in the list.
@@ -36,11 +37,18 @@ float Ulps(float v, int steps) {
     return v;
 }
 
-class ConversionPaths : public ::testing::Test {
+using Converter = void (*)(const TextureSwitches&, ValueRange, SynthesisScratch&, Pixel*);
+
+struct VectorisedConversion {
+    SynthesisPath path;
+    Converter convert;
+};
+
+class ConversionPaths : public ::testing::TestWithParam<VectorisedConversion> {
 protected:
     void SetUp() override {
-        if (!SynthesisPathSupported(SynthesisPath::kAvx2)) {
-            GTEST_SKIP() << "this processor lacks AVX2";
+        if (!SynthesisPathSupported(GetParam().path)) {
+            GTEST_SKIP() << "this processor lacks " << SynthesisPathName(GetParam().path);
         }
         scratch_ = std::make_unique<SynthesisScratch>();
     }
@@ -52,7 +60,7 @@ protected:
             for (bool normalize : {false, true}) {
                 const TextureSwitches switches{offset, normalize, Metric::kSquared};
                 ConvertTextureScalar(switches, range, *scratch_, expected.data());
-                ConvertTextureAvx2(switches, range, *scratch_, actual.data());
+                GetParam().convert(switches, range, *scratch_, actual.data());
                 for (int i = 0; i < kTexelCount; ++i) {
                     ASSERT_EQ(actual[i], expected[i])
                         << "texel " << i << " offset " << offset << " normalize " << normalize
@@ -66,7 +74,7 @@ protected:
     std::unique_ptr<SynthesisScratch> scratch_;
 };
 
-TEST_F(ConversionPaths, ScalingAtEveryByteBoundary) {
+TEST_P(ConversionPaths, ScalingAtEveryByteBoundary) {
     for (float maximum : {1.0f, 3.7f, 255.0f, 1234.567f, 98765.4f, 1e-20f}) {
         // Components whose scaled value is k + 1/2 give or take a few ulps.
         std::vector<Vec3> values;
@@ -87,7 +95,7 @@ TEST_F(ConversionPaths, ScalingAtEveryByteBoundary) {
     }
 }
 
-TEST_F(ConversionPaths, NormalisingAtEveryByteBoundary) {
+TEST_P(ConversionPaths, NormalisingAtEveryByteBoundary) {
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> other(-1.0f, 1.0f);
     std::vector<Vec3> values;
@@ -112,13 +120,21 @@ TEST_F(ConversionPaths, NormalisingAtEveryByteBoundary) {
     ExpectSamePixels(ValueRange{0.25f, 2.0f});
 }
 
-TEST_F(ConversionPaths, ScaleBeyondSingleRange) {
+TEST_P(ConversionPaths, ScaleBeyondSingleRange) {
     // A texture without positive components keeps the maximum at the
     // smallest normal; 255 / max is then beyond the single range.
     std::vector<Vec3> values{{-1.0f, 0.0f, -1e-30f}, {-5e4f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     Fill(*scratch_, values);
     ExpectSamePixels(ValueRange{-5e4f, FLT_MIN});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachVectorisedPath, ConversionPaths,
+    ::testing::Values(VectorisedConversion{SynthesisPath::kSse, &ConvertTextureSse},
+                      VectorisedConversion{SynthesisPath::kAvx2, &ConvertTextureAvx2}),
+    [](const ::testing::TestParamInfo<VectorisedConversion>& info) {
+        return std::string(SynthesisPathName(info.param.path));
+    });
 
 #else
 
