@@ -39,6 +39,9 @@ set(BRINDLE_TEST_DISPLAY ${brindle_display} CACHE STRING
     "X display number of the tests' own Xvfb")
 set(BRINDLE_X_ENVIRONMENT "DISPLAY=:${BRINDLE_TEST_DISPLAY}")
 
+# The environment of every test run under Wine. Such a test must also have
+# FIXTURES_REQUIRED xvfb: all Wine programs of the prefix share one desktop,
+# on the suites' own display, which must be up before the first of them.
 set(BRINDLE_TEST_ENVIRONMENT "WINEPREFIX=${BRINDLE_WINEPREFIX}" "WINEDEBUG=-all"
     "WINEDLLOVERRIDES=${BRINDLE_WINEDLLOVERRIDES}" ${BRINDLE_X_ENVIRONMENT})
 

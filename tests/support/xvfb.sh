@@ -10,9 +10,16 @@ set -eu
 action=$1 display=$2 state=$3
 pidfile=$state/xvfb.pid
 
+# Ends the Xvfb this build started, and waits until it is gone (and with it
+# its lock on the display number).
 stop_ours() {
   if [ -f "$pidfile" ]; then
-    kill "$(cat "$pidfile")" 2>/dev/null || true
+    pid=$(cat "$pidfile")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
     rm -f "$pidfile"
   fi
 }
@@ -21,10 +28,6 @@ case $action in
 start)
   mkdir -p "$state"
   stop_ours  # left over from a run that did not get to its cleanup
-  if [ -e "/tmp/.X$display-lock" ]; then
-    echo "X display :$display is taken; configure with -DBRINDLE_TEST_DISPLAY=<another number>" >&2
-    exit 1
-  fi
   Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
   echo $! >"$pidfile"
   for _ in $(seq 100); do
@@ -35,7 +38,8 @@ start)
     kill -0 "$(cat "$pidfile")" 2>/dev/null || break
     sleep 0.1
   done
-  echo "Xvfb did not start on :$display:" >&2
+  echo "Xvfb did not start on :$display (if another server has it, configure" >&2
+  echo "with -DBRINDLE_TEST_DISPLAY=<another number>):" >&2
   cat "$state/xvfb.log" >&2
   stop_ours
   exit 1
