@@ -339,14 +339,26 @@ def check(args, workdir):
         name = window_name(wid)
         if name != "Brindle":
             raise Failure("the window is titled %r" % name)
-        # Created at 100 x 100, the window is sized and centred right after.
+        # Created at 100 x 100, the window is sized and then centred: two
+        # moves, which can reach the X server one at a time (Wine), so the
+        # centred place is waited for as well.
         rect = wait_until("a 640 x 640 client area", lambda: client_rect(wid), 10, proc)
         sw, sh = screen_size()
-        dx = rect[0] + CLIENT // 2 - sw // 2
-        dy = rect[1] + CLIENT // 2 - sh // 2
-        print("client area at (%d, %d) on a %d x %d screen" % (rect[0], rect[1], sw, sh))
-        if abs(dx) > CENTRE_SLACK or abs(dy) > CENTRE_SLACK:
+
+        def centre_offset():
+            r = client_rect(wid) or rect
+            return r, r[0] + CLIENT // 2 - sw // 2, r[1] + CLIENT // 2 - sh // 2
+
+        def centred():
+            r, dx, dy = centre_offset()
+            return r if abs(dx) <= CENTRE_SLACK and abs(dy) <= CENTRE_SLACK else None
+
+        try:
+            rect = wait_until("the window to be centred", centred, 5, proc)
+        except Failure:
+            _, dx, dy = centre_offset()
             raise Failure("the window is not centred: its centre is off by (%d, %d)" % (dx, dy))
+        print("client area at (%d, %d) on a %d x %d screen" % (rect[0], rect[1], sw, sh))
         wait_until("all 25 tiles drawn", lambda: all_tiles_drawn(grab(rect)), 30, proc, 0.02)
         exporter_env = wine_environment(args) if args.exporter_under_wine else None
         reference = Reference(args.exporter, exporter_env, workdir, args.limit)
