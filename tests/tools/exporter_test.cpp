@@ -44,10 +44,26 @@ std::string ReadAll(std::FILE* file) {
     return text;
 }
 
+// The run's standard output and error are files of its own directory, not
+// std::tmpfile's: msvcrt makes those in the drive's root under names that
+// test processes running at once may share, and then returns null.
+std::FILE* OpenStreamFile(const TempDir& dir, const std::string& name) {
+    std::FILE* file = std::fopen((dir / name).string().c_str(), "w+b");
+    EXPECT_NE(file, nullptr) << "cannot open " << (dir / name).string();
+    return file;
+}
+
 Outcome RunInProcess(const std::vector<std::string>& args) {
     std::vector<std::string_view> views(args.begin(), args.end());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    TempDir streams;
+    std::FILE* out = OpenStreamFile(streams, "out");
+    std::FILE* err = OpenStreamFile(streams, "err");
+    if (out == nullptr || err == nullptr) {
+        for (std::FILE* file : {out, err})
+            if (file != nullptr)
+                std::fclose(file);
+        return {-1, "", "the run's stream files could not be opened"};
+    }
     const int status = RunExporter(views, out, err);
     return {status, ReadAll(out), ReadAll(err)};
 }
