@@ -177,20 +177,14 @@ LRESULT OnNcHitTest(HWND hwnd, LPARAM lparam) {
     POINT origin = {0, 0};
     if (Window* parent = PeekWindowLocked(window->parent))
         origin = ClientOriginOnScreenLocked(*parent);
-    RECT outer = window->window_rect;
-    RECT client = window->client_rect;
-    for (RECT* rect : {&outer, &client}) {
-        rect->left += origin.x;
-        rect->right += origin.x;
-        rect->top += origin.y;
-        rect->bottom += origin.y;
-    }
+    const RECT outer = OffsetSaturated(window->window_rect, origin.x, origin.y);
+    const RECT client = OffsetSaturated(window->client_rect, origin.x, origin.y);
     if (!Inside(outer, x, y))
         return HTNOWHERE;
     if (Inside(client, x, y))
         return HTCLIENT;
     if ((window->style & WS_CAPTION) == WS_CAPTION && y < client.top && x >= client.left &&
-        x < client.right && y >= client.top - MetricLocked(SM_CYCAPTION))
+        x < client.right && y >= SubtractSaturated(client.top, MetricLocked(SM_CYCAPTION)))
         return HTCAPTION;
     if ((window->style & WS_THICKFRAME) == 0)
         return HTBORDER;

@@ -340,6 +340,9 @@ TEST(HostileRectangles, AChildsScreenRectangleDoesNotWrap) {
 #if !defined(_WIN32)
     EXPECT_EQ(EdgesOf(window), EdgesOf(Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX)));
 #endif
+    // Hit-testing works on the same rectangles: the screen's corner is not
+    // on the child.
+    EXPECT_EQ(SendMessageA(child, WM_NCHITTEST, 0, MAKELPARAM(5, 5)), HTNOWHERE);
 }
 
 // ---------------------------------------------------------------------------
