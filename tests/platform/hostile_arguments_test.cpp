@@ -4,10 +4,12 @@
 // answers are Win32's (the suite runs under Wine as well); natively the
 // sanitizers watch every call.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -185,6 +187,33 @@ TEST(HostileBitBlt, ExtremeCopiesIntoAWindowSucceed) {
         EXPECT_TRUE(BitBlt(window_dc, b.dx, b.dy, b.cx, b.cy, src.dc(), b.sx, b.sy, SRCCOPY));
         EXPECT_TRUE(BitBlt(src.dc(), b.dx, b.dy, b.cx, b.cy, window_dc, b.sx, b.sy, SRCCOPY));
     }
+    ReleaseDC(hwnd, window_dc);
+}
+
+// Another thread copies extreme blocks into a window while the window's own
+// thread keeps resizing it: every copy lands within the pixels of the
+// moment (the sanitizers watch), and every one succeeds.
+TEST(HostileBitBlt, CopiesFromAnotherThreadWhileTheOwnerResizes) {
+    ScopedClass window_class("HostileRace", PlainProc);
+    HWND hwnd = window_class.Make(WS_POPUP, 0, 0, 64, 64);
+    ASSERT_NE(hwnd, nullptr);
+    HDC window_dc = GetDC(hwnd);
+    const std::vector<Blit> blits = ExtremeBlits();
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    std::thread drawer([&] {
+        Surface src;
+        for (size_t i = 0; !stop.load(); ++i) {
+            const Blit& b = blits[i % blits.size()];
+            if (!BitBlt(window_dc, b.dx, b.dy, b.cx, b.cy, src.dc(), b.sx, b.sy, SRCCOPY))
+                ++failed;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        SetWindowPos(hwnd, nullptr, 0, 0, i % 97, (i * 7) % 89, SWP_NOZORDER | SWP_NOACTIVATE);
+    stop = true;
+    drawer.join();
+    EXPECT_EQ(failed.load(), 0);
     ReleaseDC(hwnd, window_dc);
 }
 
