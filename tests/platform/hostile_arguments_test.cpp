@@ -516,6 +516,35 @@ TEST(HostileClasses, AtomsRunOutAndAreNeverHandedOutTwice) {
 }
 
 // ---------------------------------------------------------------------------
+// Accelerator tables.
+
+// Windows documents 1 .. 32767 entries, "or the function will fail"; Wine
+// takes more, so past 32767 only our implementation is held to the
+// failure. The array is as long as each count, so either answer is safe.
+TEST(HostileAccelerators, CountsOutsideTheDocumentedRangeFail) {
+    struct Count {
+        int entries;
+        bool documented;
+    };
+    const Count counts[] = {{1, true},        {32767, true},  {0, false},    {-1, false},
+                            {INT_MIN, false}, {32768, false}, {40000, false}};
+    std::vector<ACCEL> entries(40000, ACCEL{FVIRTKEY, VK_F1, 1});
+    for (const Count& c : counts) {
+        SCOPED_TRACE(c.entries);
+        SetLastError(0);
+        HACCEL table = CreateAcceleratorTableA(entries.data(), c.entries);
+        if (c.documented) {
+            EXPECT_NE(table, nullptr) << GetLastError();
+        } else if (!kWindows || c.entries <= 0) {
+            EXPECT_EQ(table, nullptr);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        }
+        if (table != nullptr)
+            EXPECT_TRUE(DestroyAcceleratorTable(table));
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Destruction.
 
 // A window made from the procedure of a window being destroyed.
