@@ -2,7 +2,8 @@
 // failure: operator new fails after 0, 1, 2, ... allocations until the call
 // succeeds, and every failure before must return the failure value with
 // ERROR_NOT_ENOUGH_MEMORY or ERROR_OUTOFMEMORY, let no exception out, and
-// leave no object behind. A binary of its own: it replaces operator new.
+// leave no object behind. (Native only: the suite's operator new is the
+// counting one of tests/support, which fails on demand.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
