@@ -169,7 +169,7 @@ Window* AllocateWindowLocked(const WindowClass& window_class) {
     try {
         owned = std::make_unique<Window>();
         owned->extra.assign(static_cast<size_t>(window_class.extra_bytes), 0);
-        state.windows.reserve(state.windows.size() + 1);
+        ReserveOneMore(state.windows);
         OwnQueueLocked();
     } catch (const std::bad_alloc&) {
         SetError(ERROR_NOT_ENOUGH_MEMORY);
