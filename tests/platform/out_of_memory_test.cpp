@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/native/testing.h"
 #include <kelpie/win32.h>
+#include "platform/native/testing.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -101,6 +101,37 @@ TEST_F(OutOfMemoryTest, CreatingAWindow) {
         ExpectCleanFailures(
             "CreateWindowExA", [&] { return (made = MakeWindow(style)) != nullptr; },
             [&] { DestroyWindow(made); });
+    }
+}
+
+// Destruction never runs out of memory: a parent with children and an owned
+// pop-up goes whole whatever is left.
+TEST_F(OutOfMemoryTest, DestroyingAFamily) {
+    const hooks::LiveCounts before = hooks::Live();
+    for (long allowed = 0; allowed < 8; ++allowed) {
+        HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE);
+        ASSERT_NE(parent, nullptr);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(CreateWindowExA(0, "BrindleOutOfMemory", "", WS_CHILD | WS_VISIBLE, 0, 0, 10,
+                                      10, parent, nullptr, nullptr, nullptr),
+                      nullptr);
+        ASSERT_NE(CreateWindowExA(0, "BrindleOutOfMemory", "", WS_POPUP, 0, 0, 10, 10, parent,
+                                  nullptr, nullptr, nullptr),
+                  nullptr);
+        HDC dc = GetDC(parent);
+        ASSERT_NE(dc, nullptr);
+        bool threw = false;
+        BOOL destroyed = FALSE;
+        FailAllocationsAfter(allowed);
+        try {
+            destroyed = DestroyWindow(parent);
+        } catch (...) {
+            threw = true;
+        }
+        FailAllocationsAfter(-1);
+        ASSERT_FALSE(threw) << "after " << allowed << " allocations";
+        EXPECT_TRUE(destroyed);
+        EXPECT_TRUE(SameCounts(hooks::Live(), before)) << "after " << allowed << " allocations";
     }
 }
 
