@@ -539,8 +539,9 @@ TEST(HostileAccelerators, CountsOutsideTheDocumentedRangeFail) {
             EXPECT_EQ(table, nullptr);
             EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
         }
-        if (table != nullptr)
+        if (table != nullptr) {
             EXPECT_TRUE(DestroyAcceleratorTable(table));
+        }
     }
 }
 
