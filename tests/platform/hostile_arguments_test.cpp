@@ -175,17 +175,31 @@ TEST(HostileBitBlt, ExtremeFillsStayInTheDestination) {
     }
 }
 
+// The same copies into and out of a window DC. Natively the window's pixels
+// are read back and held to the same answer; Windows keeps no pixels of a
+// hidden window to read.
 TEST(HostileBitBlt, ExtremeCopiesIntoAWindowSucceed) {
     ScopedClass window_class("HostileBlitWindow", PlainProc);
     HWND hwnd = window_class.Make(WS_POPUP, 0, 0, kSide, kSide);
     ASSERT_NE(hwnd, nullptr);
     HDC window_dc = GetDC(hwnd);
-    Surface src;
-    ASSERT_TRUE(src.ok());
+    Surface start, src;
+    ASSERT_TRUE(start.ok() && src.ok());
+    const std::vector<uint32_t> start_pixels = Pattern(0x00A00000);
+    const std::vector<uint32_t> src_pixels = Pattern(0x00050000);
+    start.Set(start_pixels);
+    src.Set(src_pixels);
     for (const Blit& b : ExtremeBlits()) {
         SCOPED_TRACE(Describe(b));
+        ASSERT_TRUE(BitBlt(window_dc, 0, 0, kSide, kSide, start.dc(), 0, 0, SRCCOPY));
         EXPECT_TRUE(BitBlt(window_dc, b.dx, b.dy, b.cx, b.cy, src.dc(), b.sx, b.sy, SRCCOPY));
+#if !defined(_WIN32)
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(brindle::platform::testing::ReadClientPixels(hwnd, &pixels, nullptr, nullptr));
+        EXPECT_EQ(pixels, Expected(b, start_pixels, &src_pixels));
+#endif
         EXPECT_TRUE(BitBlt(src.dc(), b.dx, b.dy, b.cx, b.cy, window_dc, b.sx, b.sy, SRCCOPY));
+        src.Set(src_pixels);
     }
     ReleaseDC(hwnd, window_dc);
 }
