@@ -17,7 +17,7 @@ brindle_install_packages() {
 }
 
 BRINDLE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev)
-BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 xvfb xauth xdotool imagemagick x11-utils python3)
+BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 g++-aarch64-linux-gnu qemu-user xvfb xauth xdotool imagemagick x11-utils python3)
 
 # Starts Xvfb on a free display when none is set; exports DISPLAY.
 brindle_start_xvfb() {

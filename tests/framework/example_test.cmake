@@ -43,7 +43,7 @@ run_step("configuring the example" ${CMAKE_COMMAND} ${configure_args})
 run_step("building the example" ${CMAKE_COMMAND} --build ${example_build})
 
 set(program ${example_build}/hello)
-if(TOOLCHAIN)
+if(EXISTS ${example_build}/hello.exe)
   set(program ${example_build}/hello.exe)
 endif()
 run_step("running the example" ${EMULATOR} ${program} --frames 30)
