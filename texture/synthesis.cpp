@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "texture/synthesis_neon.h"
 #include "texture/synthesis_paths.h"
 
 namespace brindle::texture_internal {
@@ -148,6 +149,9 @@ SynthesisPath BestSupportedPath() {
         return SynthesisPath::kAvx2;
     }
 #endif
+#if defined(BRINDLE_HAVE_NEON_PATH)
+    return SynthesisPath::kNeon;
+#endif
     return SynthesisPath::kScalar;
 }
 
@@ -256,6 +260,12 @@ void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
         return;
     }
 #endif
+#if defined(BRINDLE_HAVE_NEON_PATH)
+    if (ActiveSynthesisPath() == SynthesisPath::kNeon) {
+        SynthesizeTextureNeon(switches, points, colours, scratch, out);
+        return;
+    }
+#endif
     PrepareKeyTables(points, scratch);
     const ValueRange range = Merge(AccumulateFirstRow(switches, points, colours, scratch),
                                    AccumulateRowsScalar(switches.metric, colours, scratch, points));
@@ -269,6 +279,8 @@ bool SynthesisPathSupported(SynthesisPath path) {
             return true;
         case SynthesisPath::kAvx2:
             return BestSupportedPath() == SynthesisPath::kAvx2;
+        case SynthesisPath::kNeon:
+            return BestSupportedPath() == SynthesisPath::kNeon;
     }
     return false;
 }
@@ -298,6 +310,8 @@ const char* SynthesisPathName(SynthesisPath path) {
             return "scalar";
         case SynthesisPath::kAvx2:
             return "avx2";
+        case SynthesisPath::kNeon:
+            return "neon";
     }
     return "unknown";
 }

@@ -72,15 +72,16 @@ void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
                     const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
 
 // The ways of finding each texel's four nearest points. kAuto takes the
-// fastest that the processor supports; tests force each in turn.
-enum class SynthesisPath : int { kAuto, kScalar, kAvx2 };
+// fastest that the processor supports; tests force each in turn. kAvx2 is
+// there on x86 processors that have it, kNeon on every AArch64 build.
+enum class SynthesisPath : int { kAuto, kScalar, kAvx2, kNeon };
 
 bool SynthesisPathSupported(SynthesisPath path);
 // Returns false (and changes nothing) for a path this processor lacks.
 bool SetSynthesisPath(SynthesisPath path);
 // The path that runs now (never kAuto).
 SynthesisPath ActiveSynthesisPath();
-// "auto", "scalar" or "avx2", for reports.
+// "auto", "scalar", "avx2" or "neon", for reports.
 const char* SynthesisPathName(SynthesisPath path);
 
 }  // namespace brindle::texture_internal

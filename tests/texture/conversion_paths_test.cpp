@@ -9,12 +9,40 @@
 #include <random>
 #include <vector>
 
+#include "texture/synthesis_neon.h"
 #include "texture/synthesis_paths.h"
 
 namespace brindle::texture_internal {
 namespace {
 
+#if defined(BRINDLE_HAVE_AVX2_PATH) || defined(BRINDLE_HAVE_NEON_PATH)
+
+// A vectorised conversion of this build, and the path it belongs to.
+struct VectorConversion {
+    SynthesisPath path;
+    void (*convert)(const TextureSwitches&, ValueRange, SynthesisScratch&, Pixel*);
+};
+
+// The vectorised conversions that this processor runs.
+std::vector<VectorConversion> SupportedConversions() {
+    const VectorConversion all[] = {
 #ifdef BRINDLE_HAVE_AVX2_PATH
+        {SynthesisPath::kAvx2, [](const TextureSwitches& w, ValueRange r, SynthesisScratch& s,
+                                  Pixel* out) { ConvertTextureAvx2(w, r, s, out); }},
+#endif
+#ifdef BRINDLE_HAVE_NEON_PATH
+        {SynthesisPath::kNeon, [](const TextureSwitches& w, ValueRange r, SynthesisScratch& s,
+                                  Pixel* out) { ConvertTextureNeon(w, r, s, out); }},
+#endif
+    };
+    std::vector<VectorConversion> supported;
+    for (const VectorConversion& c : all) {
+        if (SynthesisPathSupported(c.path)) {
+            supported.push_back(c);
+        }
+    }
+    return supported;
+}
 
 // Fills the planes with `values`, cycling, each texel's three components
 // taken from three different places in the list.
@@ -39,29 +67,35 @@ float Ulps(float v, int steps) {
 class ConversionPaths : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!SynthesisPathSupported(SynthesisPath::kAvx2)) {
-            GTEST_SKIP() << "this processor lacks AVX2";
+        conversions_ = SupportedConversions();
+        if (conversions_.empty()) {
+            GTEST_SKIP() << "this processor has no vectorised path";
         }
         scratch_ = std::make_unique<SynthesisScratch>();
     }
 
-    // Every switch combination gives the same Pixels on both paths.
+    // Every switch combination gives the same Pixels on every path.
     void ExpectSamePixels(ValueRange range) {
         std::vector<Pixel> expected(kTexelCount), actual(kTexelCount);
         for (bool offset : {false, true}) {
             for (bool normalize : {false, true}) {
                 const TextureSwitches switches{offset, normalize, Metric::kSquared};
                 ConvertTextureScalar(switches, range, *scratch_, expected.data());
-                ConvertTextureAvx2(switches, range, *scratch_, actual.data());
-                for (int i = 0; i < kTexelCount; ++i) {
-                    ASSERT_EQ(actual[i], expected[i])
-                        << "texel " << i << " offset " << offset << " normalize " << normalize
-                        << " value " << scratch_->x[i] << ", " << scratch_->y[i] << ", "
-                        << scratch_->z[i] << " min " << range.min << " max " << range.max;
+                for (const VectorConversion& conversion : conversions_) {
+                    conversion.convert(switches, range, *scratch_, actual.data());
+                    for (int i = 0; i < kTexelCount; ++i) {
+                        ASSERT_EQ(actual[i], expected[i])
+                            << SynthesisPathName(conversion.path) << ": texel " << i << " offset "
+                            << offset << " normalize " << normalize << " value " << scratch_->x[i]
+                            << ", " << scratch_->y[i] << ", " << scratch_->z[i] << " min "
+                            << range.min << " max " << range.max;
+                    }
                 }
             }
         }
     }
+
+    std::vector<VectorConversion> conversions_;
 
     std::unique_ptr<SynthesisScratch> scratch_;
 };

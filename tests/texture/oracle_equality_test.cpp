@@ -93,7 +93,8 @@ std::string DescribeMismatch(int index) {
     return "texture " + std::to_string(index) + " differs only between runs";
 }
 
-const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2};
+const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2,
+                                SynthesisPath::kNeon};
 
 // Each test forces every path that the processor has, then restores the
 // automatic choice. One test covers all paths so that the oracle runs once.

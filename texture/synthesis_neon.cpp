@@ -1,0 +1,402 @@
+// The NEON path. Texels go in blocks of eight columns by eight rows over each
+// block's candidates. Under the squared and Euclidean metrics the eight
+// texels of a block's row share one vector of 16-bit squared distances;
+// under the city-block metric four texels share one vector of 32-bit keys
+// that also name the point and order ties, and row 0, whose ties follow
+// rules of their own, goes through the scalar AccumulateFirstRow.
+//
+// Finding the nearest points is integer work on keys. The accumulation does
+// per lane exactly the single-precision operations of the scalar path, in
+// the same order, each product and each sum its own instruction and its own
+// rounding: the build forbids contracting them into fused multiply-adds,
+// which AArch64 compilers otherwise do. The conversion does the scalar
+// path's double-precision steps two lanes at a time.
+#include "texture/synthesis_neon.h"
+
+#ifdef BRINDLE_HAVE_NEON_PATH
+
+#include <arm_neon.h>
+
+#include <cfloat>
+#include <cstdint>
+
+namespace brindle::texture_internal {
+namespace {
+
+// Unsigned lane operations for the two key widths: 32-bit keys carry the
+// tie-break, 16-bit keys are bare squared distances.
+inline uint16x8_t Min(uint16x8_t a, uint16x8_t b) {
+    return vminq_u16(a, b);
+}
+inline uint16x8_t Max(uint16x8_t a, uint16x8_t b) {
+    return vmaxq_u16(a, b);
+}
+inline uint16x8_t AddBroadcast(uint16x8_t a, uint16_t b) {
+    return vaddq_u16(a, vdupq_n_u16(b));
+}
+inline uint32x4_t Min(uint32x4_t a, uint32x4_t b) {
+    return vminq_u32(a, b);
+}
+inline uint32x4_t Max(uint32x4_t a, uint32x4_t b) {
+    return vmaxq_u32(a, b);
+}
+inline uint32x4_t AddBroadcast(uint32x4_t a, uint32_t b) {
+    return vaddq_u32(a, vdupq_n_u32(b));
+}
+
+// Each lane's four smallest keys, ascending, with multiplicity.
+template <class V>
+struct NearestFour {
+    V k0, k1, k2, k3;
+};
+
+// Inserts `key` into each lane's sorted four, dropping the largest: slot k
+// becomes the smaller of itself and the larger of slot k - 1 and the key.
+// Every slot reads only the old slots, so the four updates are independent.
+template <class V>
+inline void Offer(NearestFour<V>& n, V key) {
+    n.k3 = Min(n.k3, Max(n.k2, key));
+    n.k2 = Min(n.k2, Max(n.k1, key));
+    n.k1 = Min(n.k1, Max(n.k0, key));
+    n.k0 = Min(n.k0, key);
+}
+
+// Four keys sorted by a network of five exchanges.
+template <class V>
+inline NearestFour<V> SortFour(V a, V b, V c, V d) {
+    V low = Min(a, b);
+    b = Max(a, b);
+    a = low;
+    low = Min(c, d);
+    d = Max(c, d);
+    c = low;
+    low = Min(a, c);
+    c = Max(a, c);
+    a = low;
+    low = Min(b, d);
+    d = Max(b, d);
+    b = low;
+    low = Min(b, c);
+    c = Max(b, c);
+    b = low;
+    return NearestFour<V>{a, b, c, d};
+}
+
+// Each lane's four smallest keys over `count` (at least four) candidates,
+// candidate i's key being its column part plus its row part.
+template <class V, class Part>
+inline NearestFour<V> NearestFourOf(const V* column_part, const Part* row_part, int count) {
+    NearestFour<V> n = SortFour(
+        AddBroadcast(column_part[0], row_part[0]), AddBroadcast(column_part[1], row_part[1]),
+        AddBroadcast(column_part[2], row_part[2]), AddBroadcast(column_part[3], row_part[3]));
+    for (int i = 4; i < count; ++i) {
+        Offer(n, AddBroadcast(column_part[i], row_part[i]));
+    }
+    return n;
+}
+
+struct LaneColours {
+    float32x4_t x[4], y[4], z[4];
+};
+
+LaneColours BroadcastColours(const Vec3* colours) {
+    LaneColours c;
+    for (int k = 0; k < 4; ++k) {
+        c.x[k] = vdupq_n_f32(colours[k].x);
+        c.y[k] = vdupq_n_f32(colours[k].y);
+        c.z[k] = vdupq_n_f32(colours[k].z);
+    }
+    return c;
+}
+
+struct LaneAccumulator {
+    float32x4_t x, y, z;
+};
+
+// A + s * colour k, the product and the sum each rounded to single.
+inline void AddRank(LaneAccumulator& a, float32x4_t s, const LaneColours& c, int k) {
+    a.x = vaddq_f32(a.x, vmulq_f32(s, c.x[k]));
+    a.y = vaddq_f32(a.y, vmulq_f32(s, c.y[k]));
+    a.z = vaddq_f32(a.z, vmulq_f32(s, c.z[k]));
+}
+
+struct LaneRange {
+    float32x4_t low, high;
+};
+
+inline void Store(SynthesisScratch& s, int index, const LaneAccumulator& a, LaneRange& range) {
+    vst1q_f32(&s.x[index], a.x);
+    vst1q_f32(&s.y[index], a.y);
+    vst1q_f32(&s.z[index], a.z);
+    range.low = vminq_f32(range.low, vminq_f32(a.x, vminq_f32(a.y, a.z)));
+    range.high = vmaxq_f32(range.high, vmaxq_f32(a.x, vmaxq_f32(a.y, a.z)));
+}
+
+// The texels' columns x0 .. x0 + 3 (or x0 + 4 .. x0 + 7).
+inline uint32x4_t FourColumns(int x0) {
+    const uint32_t first[4] = {0, 1, 2, 3};
+    return vaddq_u32(vld1q_u32(first), vdupq_n_u32(uint32_t(x0)));
+}
+
+// ---------------------------------------------------------------------------
+// The squared and Euclidean metrics: a texel needs only its four smallest
+// squared distances, whichever points they belong to. A squared distance
+// has 15 bits, so the eight texels of a block's row fit in one vector.
+
+using NarrowNearestFour = NearestFour<uint16x8_t>;
+
+// Columns 0..3 (kHigh false) or 4..7 of the block's row.
+template <Metric kMetric, bool kHigh>
+inline LaneAccumulator WeighNarrow(const NarrowNearestFour& n, const LaneColours& c) {
+    const uint16x8_t keys[4] = {n.k0, n.k1, n.k2, n.k3};
+    LaneAccumulator a{vdupq_n_f32(0.0f), vdupq_n_f32(0.0f), vdupq_n_f32(0.0f)};
+    for (int k = 0; k < 4; ++k) {
+        const uint32x4_t wide = kHigh ? vmovl_high_u16(keys[k]) : vmovl_u16(vget_low_u16(keys[k]));
+        float32x4_t s = vcvtq_f32_u32(wide);
+        if constexpr (kMetric == Metric::kEuclidean) {
+            s = vsqrtq_f32(s);
+        }
+        AddRank(a, s, c, k);
+    }
+    return a;
+}
+
+template <Metric kMetric>
+void AccumulateNarrowBlock(const FeaturePoint* points, const BlockCandidates& candidates,
+                           const LaneColours& c, int x0, int y0, SynthesisScratch& s,
+                           LaneRange& range) {
+    const int16_t first[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const int16x8_t columns = vaddq_s16(vld1q_s16(first), vdupq_n_s16(int16_t(x0)));
+    uint16x8_t column_squares[kFeaturePointCount];
+    uint16_t row_squares[kBlockHeight][kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        const FeaturePoint& p = points[candidates.index[i]];
+        const int16x8_t dx = vsubq_s16(vdupq_n_s16(int16_t(p.x)), columns);
+        column_squares[i] = vreinterpretq_u16_s16(vmulq_s16(dx, dx));
+        for (int r = 0; r < kBlockHeight; ++r) {
+            const int dy = p.y - (y0 + r);
+            row_squares[r][i] = uint16_t(dy * dy);
+        }
+    }
+    // Two rows at a time, independent of each other.
+    static_assert(kBlockHeight % 2 == 0, "rows go two at a time");
+    for (int r = 0; r < kBlockHeight; r += 2) {
+        const NarrowNearestFour upper =
+            NearestFourOf(column_squares, row_squares[r], candidates.count);
+        const NarrowNearestFour lower =
+            NearestFourOf(column_squares, row_squares[r + 1], candidates.count);
+        const int index = (y0 + r) * kTextureSize + x0;
+        Store(s, index, WeighNarrow<kMetric, false>(upper, c), range);
+        Store(s, index + 4, WeighNarrow<kMetric, true>(upper, c), range);
+        Store(s, index + kTextureSize, WeighNarrow<kMetric, false>(lower, c), range);
+        Store(s, index + kTextureSize + 4, WeighNarrow<kMetric, true>(lower, c), range);
+    }
+}
+
+template <Metric kMetric>
+LaneRange AccumulateNarrow(const FeaturePoint* points, const Vec3* colours, SynthesisScratch& s) {
+    const LaneColours c = BroadcastColours(colours);
+    LaneRange range{vdupq_n_f32(FLT_MAX), vdupq_n_f32(FLT_MIN)};
+    BlockCandidates candidates;
+    for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
+        for (int x0 = 0; x0 < kTextureSize; x0 += kBlockWidth) {
+            FindBlockCandidates(points, x0, y0, kBlockHeight, candidates);
+            AccumulateNarrowBlock<kMetric>(points, candidates, c, x0, y0, s, range);
+        }
+    }
+    return range;
+}
+
+// ---------------------------------------------------------------------------
+// The city-block metric in rows 1 to 127. A key holds the squared distance
+// in bits 16 to 30 and below it the tie, the point's row in bits 8 to 15 and
+// its column in bits 0 to 7, so that equal squared distances order by row,
+// then column, as the carried order leaves them.
+
+constexpr int kWideShift = 16;
+
+using WideNearestFour = NearestFour<uint32x4_t>;
+
+// The city-block distance of a key's point from the lanes' texels, each
+// held as row << 8 | column: the byte-wise absolute differences give |dx|
+// and |dy| in bytes 0 and 1, which the pairwise sum adds; the sum of bytes
+// 2 and 3 (the key's distance) is masked off.
+inline float32x4_t CityBlockDistance(uint32x4_t key, uint32x4_t texels) {
+    const uint8x16_t magnitudes = vabdq_u8(vreinterpretq_u8_u32(key), vreinterpretq_u8_u32(texels));
+    const uint32x4_t sums = vreinterpretq_u32_u16(vpaddlq_u8(magnitudes));
+    return vcvtq_f32_u32(vandq_u32(sums, vdupq_n_u32(0xFFFF)));
+}
+
+inline LaneAccumulator WeighCityBlock(const WideNearestFour& n, const LaneColours& c,
+                                      uint32x4_t texels) {
+    const uint32x4_t keys[4] = {n.k0, n.k1, n.k2, n.k3};
+    LaneAccumulator a{vdupq_n_f32(0.0f), vdupq_n_f32(0.0f), vdupq_n_f32(0.0f)};
+    for (int k = 0; k < 4; ++k) {
+        AddRank(a, CityBlockDistance(keys[k], texels), c, k);
+    }
+    return a;
+}
+
+// One block's rows first_row .. y0 + kBlockHeight - 1, the two halves of
+// each row side by side.
+void AccumulateWideBlock(const FeaturePoint* points, const BlockCandidates& candidates,
+                         const LaneColours& c, int x0, int y0, int first_row, SynthesisScratch& s,
+                         LaneRange& range) {
+    const uint32x4_t left = FourColumns(x0), right = FourColumns(x0 + 4);
+    uint32x4_t left_keys[kFeaturePointCount], right_keys[kFeaturePointCount];
+    uint32_t row_parts[kBlockHeight][kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        const FeaturePoint& p = points[candidates.index[i]];
+        const uint32x4_t x = vdupq_n_u32(uint32_t(p.x));
+        const uint32x4_t tie = vdupq_n_u32(uint32_t(p.y << 8 | p.x));
+        const uint32x4_t dx_left = vabdq_u32(x, left), dx_right = vabdq_u32(x, right);
+        left_keys[i] = vorrq_u32(vshlq_n_u32(vmulq_u32(dx_left, dx_left), kWideShift), tie);
+        right_keys[i] = vorrq_u32(vshlq_n_u32(vmulq_u32(dx_right, dx_right), kWideShift), tie);
+        for (int row = first_row; row < y0 + kBlockHeight; ++row) {
+            const int dy = p.y - row;
+            row_parts[row - y0][i] = uint32_t(dy * dy) << kWideShift;
+        }
+    }
+    for (int row = first_row; row < y0 + kBlockHeight; ++row) {
+        const uint32_t* parts = row_parts[row - y0];
+        const WideNearestFour left_four = NearestFourOf(left_keys, parts, candidates.count);
+        const WideNearestFour right_four = NearestFourOf(right_keys, parts, candidates.count);
+        const uint32x4_t row_bits = vdupq_n_u32(uint32_t(row << 8));
+        const int index = row * kTextureSize + x0;
+        Store(s, index, WeighCityBlock(left_four, c, vorrq_u32(left, row_bits)), range);
+        Store(s, index + 4, WeighCityBlock(right_four, c, vorrq_u32(right, row_bits)), range);
+    }
+}
+
+LaneRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
+                              SynthesisScratch& s) {
+    const LaneColours c = BroadcastColours(colours);
+    LaneRange range{vdupq_n_f32(FLT_MAX), vdupq_n_f32(FLT_MIN)};
+    BlockCandidates candidates;
+    for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
+        const int first_row = y0 == 0 ? 1 : y0;
+        for (int x0 = 0; x0 < kTextureSize; x0 += kBlockWidth) {
+            FindBlockCandidates(points, x0, first_row, y0 + kBlockHeight - first_row, candidates);
+            AccumulateWideBlock(points, candidates, c, x0, y0, first_row, s, range);
+        }
+    }
+    return range;
+}
+
+ValueRange Reduce(const LaneRange& range) {
+    return ValueRange{vminvq_f32(range.low), vmaxvq_f32(range.high)};
+}
+
+ValueRange Accumulate(const TextureSwitches& switches, const FeaturePoint* points,
+                      const Vec3* colours, SynthesisScratch& s) {
+    switch (switches.metric) {
+        case Metric::kEuclidean:
+            return Reduce(AccumulateNarrow<Metric::kEuclidean>(points, colours, s));
+        case Metric::kSquared:
+            return Reduce(AccumulateNarrow<Metric::kSquared>(points, colours, s));
+        case Metric::kCityBlock:
+            break;
+    }
+    const ValueRange first = AccumulateFirstRow(switches, points, colours, s);
+    const ValueRange rest = Reduce(AccumulateCityBlock(points, colours, s));
+    return ValueRange{first.min < rest.min ? first.min : rest.min,
+                      first.max > rest.max ? first.max : rest.max};
+}
+
+// ---------------------------------------------------------------------------
+// The conversion: the scalar path's steps, double precision two lanes at a
+// time, each result rounded to single as the scalar path rounds it.
+
+struct Halves {
+    float64x2_t low, high;
+};
+
+inline Halves Widen(float32x4_t v) {
+    return Halves{vcvt_f64_f32(vget_low_f32(v)), vcvt_high_f64_f32(v)};
+}
+
+inline float32x4_t Narrow(float64x2_t low, float64x2_t high) {
+    return vcvt_high_f32_f64(vcvt_f32_f64(low), high);
+}
+
+// Clamped components to bytes: component * 255 + 1.5 * 2^23 in double,
+// rounded to single, whose low mantissa bits are the rounded byte.
+inline uint32x4_t ComponentBytes(float32x4_t v) {
+    // The number-preferring max and min give 0 for NaN, the byte that NaN
+    // converts to anyway.
+    v = vminnmq_f32(vmaxnmq_f32(v, vdupq_n_f32(0.0f)), vdupq_n_f32(1.0f));
+    const float64x2_t times = vdupq_n_f64(255.0), shift = vdupq_n_f64(12582912.0);
+    const Halves h = Widen(v);
+    const float32x4_t shifted = Narrow(vaddq_f64(vmulq_f64(h.low, times), shift),
+                                       vaddq_f64(vmulq_f64(h.high, times), shift));
+    return vandq_u32(vreinterpretq_u32_f32(shifted), vdupq_n_u32(0xFF));
+}
+
+struct LaneTexels {
+    float32x4_t x, y, z;
+};
+
+// Scaling: each component times the double scale, rounded once.
+inline LaneTexels Scale(const LaneTexels& t, float64x2_t scale) {
+    const Halves x = Widen(t.x), y = Widen(t.y), z = Widen(t.z);
+    return LaneTexels{Narrow(vmulq_f64(x.low, scale), vmulq_f64(x.high, scale)),
+                      Narrow(vmulq_f64(y.low, scale), vmulq_f64(y.high, scale)),
+                      Narrow(vmulq_f64(z.low, scale), vmulq_f64(z.high, scale))};
+}
+
+// The reciprocal length of two texels' vectors, (x^2 + y^2) + z^2 in double.
+inline float64x2_t ReciprocalLength(float64x2_t x, float64x2_t y, float64x2_t z) {
+    const float64x2_t squared =
+        vaddq_f64(vaddq_f64(vmulq_f64(x, x), vmulq_f64(y, y)), vmulq_f64(z, z));
+    return vdivq_f64(vdupq_n_f64(1.0), vsqrtq_f64(squared));
+}
+
+// Normalising: each component times its texel's reciprocal length, rounded once.
+inline LaneTexels Normalized(const LaneTexels& t) {
+    const Halves x = Widen(t.x), y = Widen(t.y), z = Widen(t.z);
+    const float64x2_t low = ReciprocalLength(x.low, y.low, z.low);
+    const float64x2_t high = ReciprocalLength(x.high, y.high, z.high);
+    return LaneTexels{Narrow(vmulq_f64(x.low, low), vmulq_f64(x.high, high)),
+                      Narrow(vmulq_f64(y.low, low), vmulq_f64(y.high, high)),
+                      Narrow(vmulq_f64(z.low, low), vmulq_f64(z.high, high))};
+}
+
+template <bool kOffset, bool kNormalize>
+void Convert(ValueRange range, const SynthesisScratch& s, Pixel* out) {
+    const float32x4_t offset = vdupq_n_f32(range.min);
+    const float64x2_t scale = vdupq_n_f64(1.0 / static_cast<double>(range.max));
+    for (int i = 0; i < kTexelCount; i += 4) {
+        LaneTexels t{vld1q_f32(&s.x[i]), vld1q_f32(&s.y[i]), vld1q_f32(&s.z[i])};
+        if constexpr (kOffset) {
+            t = LaneTexels{vaddq_f32(t.x, offset), vaddq_f32(t.y, offset), vaddq_f32(t.z, offset)};
+        }
+        t = kNormalize ? Normalized(t) : Scale(t, scale);
+        const uint32x4_t pixels = vorrq_u32(
+            vorrq_u32(vshlq_n_u32(ComponentBytes(t.x), 16), vshlq_n_u32(ComponentBytes(t.y), 8)),
+            ComponentBytes(t.z));
+        vst1q_u32(out + i, pixels);
+    }
+}
+
+}  // namespace
+
+void ConvertTextureNeon(const TextureSwitches& switches, ValueRange range,
+                        const SynthesisScratch& scratch, Pixel* out) {
+    if (switches.offset) {
+        switches.normalize ? Convert<true, true>(range, scratch, out)
+                           : Convert<true, false>(range, scratch, out);
+    } else {
+        switches.normalize ? Convert<false, true>(range, scratch, out)
+                           : Convert<false, false>(range, scratch, out);
+    }
+}
+
+void SynthesizeTextureNeon(const TextureSwitches& switches, const FeaturePoint* points,
+                           const Vec3* colours, SynthesisScratch& scratch, Pixel* out) {
+    const ValueRange range = Accumulate(switches, points, colours, scratch);
+    ConvertTextureNeon(switches, ApplyOffset(switches, range), scratch, out);
+}
+
+}  // namespace brindle::texture_internal
+
+#endif  // BRINDLE_HAVE_NEON_PATH

@@ -1,0 +1,23 @@
+// The NEON path, built on AArch64, where NEON is part of the base
+// instruction set and the path is chosen when the library is built.
+#pragma once
+
+#include "texture/synthesis_paths.h"
+
+#if defined(__aarch64__)
+#define BRINDLE_HAVE_NEON_PATH 1
+
+namespace brindle::texture_internal {
+
+// The whole synthesis on the NEON path.
+void SynthesizeTextureNeon(const TextureSwitches& switches, const FeaturePoint* points,
+                           const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
+
+// The NEON conversion of accumulated planes into Pixels; the same Pixels as
+// ConvertTextureScalar.
+void ConvertTextureNeon(const TextureSwitches& switches, ValueRange range,
+                        const SynthesisScratch& scratch, Pixel* out);
+
+}  // namespace brindle::texture_internal
+
+#endif  // __aarch64__
