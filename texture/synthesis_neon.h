@@ -1,10 +1,12 @@
 // The NEON path, built on AArch64, where NEON is part of the base
-// instruction set and the path is chosen when the library is built.
+// instruction set and the path is chosen when the library is built. Its key
+// decoding reads lanes byte by byte, which assumes little-endian lanes.
 #pragma once
 
 #include "texture/synthesis_paths.h"
 
-#if defined(__aarch64__)
+#if defined(__aarch64__) && defined(__ARM_NEON) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define BRINDLE_HAVE_NEON_PATH 1
 
 namespace brindle::texture_internal {
@@ -20,4 +22,4 @@ void ConvertTextureNeon(const TextureSwitches& switches, ValueRange range,
 
 }  // namespace brindle::texture_internal
 
-#endif  // __aarch64__
+#endif  // little-endian AArch64
