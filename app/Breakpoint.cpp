@@ -1,6 +1,6 @@
 #include "app/Breakpoint.h"
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 #if defined(_WIN32)
 

@@ -4,7 +4,7 @@
 // Classes in this file: BrindleApp. Constants: kExitCannotRun.
 #pragma once
 
-#include "framework/Kelpie.h"
+#include <kelpie/Kelpie.h>
 
 // Exit code when the program cannot show its window or texture on this
 // system (no display, no bitmap, a screen whose bitmaps are not 32-bit).

@@ -1,11 +1,28 @@
-# Flags shared by every target.
-#
-# The texture sequence is defined to the bit, so no build may contract a
-# multiply and an add into one rounding, nor relax IEEE semantics.
+# Flags of this tree's own targets (they do not travel to projects that use
+# Kelpie).
 if(MSVC)
-  add_compile_options(/fp:precise /W4)
+  add_compile_options(/W4)
 else()
-  add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
+  add_compile_options(-Wall -Wextra)
+endif()
+
+# Paths in what is built (__FILE__ in the framework's error reports, debug
+# information) are relative to the tree: "framework/KpCustomWindow.cpp", not
+# where the builder kept it.
+if(NOT MSVC)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+endif()
+
+# brindle_bit_exact: the texture sequence is defined to the bit, so the code
+# that computes it (the synthesiser and the oracle it is checked against) may
+# neither contract a multiply and an add into one rounding nor relax IEEE
+# semantics. Linked PRIVATE by exactly those targets.
+add_library(brindle_bit_exact INTERFACE)
+if(MSVC)
+  target_compile_options(brindle_bit_exact INTERFACE /fp:precise)
+else()
+  target_compile_options(brindle_bit_exact INTERFACE -ffp-contract=off -fno-fast-math)
 endif()
 
 # Sanitizers for the asan preset: -DBRINDLE_SANITIZE=ON.

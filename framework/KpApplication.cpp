@@ -1,7 +1,7 @@
 // Start-up and the two message loops.
-#include "framework/KpApplication.h"
+#include <kelpie/KpApplication.h>
 
-#include "framework/KpCustomWindow.h"
+#include <kelpie/KpCustomWindow.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Message routing to objects, window creation and class registration.
-#include "framework/KpCustomWindow.h"
+#include <kelpie/KpCustomWindow.h>
 
 #include <cstdint>
 
-#include "framework/KpErrors.h"
+#include <kelpie/KpErrors.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The device-context and bitmap holders.
-#include "framework/KpDrawing.h"
+#include <kelpie/KpDrawing.h>
 
-#include "framework/KpErrors.h"
+#include <kelpie/KpErrors.h>
 
 _KpDC::_KpDC(HWND window) : handle(GetDC(window)) {}
 

@@ -1,5 +1,5 @@
 // Failure reporting: the error box and the framework's exception.
-#include "framework/KpErrors.h"
+#include <kelpie/KpErrors.h>
 
 #include <cstdio>
 #include <vector>

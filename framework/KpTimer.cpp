@@ -1,9 +1,9 @@
 // The millisecond clock over three Win32 time sources.
-#include "framework/KpTimer.h"
+#include <kelpie/KpTimer.h>
 
 #include <cmath>
 
-#include "framework/KpErrors.h"
+#include <kelpie/KpErrors.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The window wrapper's operations.
-#include "framework/KpWindow.h"
+#include <kelpie/KpWindow.h>
 
 namespace {
 

@@ -18,14 +18,15 @@
 // is x + 127 (127 - y), doubled, plus 1 for column 127 (x >> 6 tells 0 from
 // 127), and fits in 15 bits.
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
-#include "texture/synthesis_neon.h"
 #include "texture/synthesis_paths.h"
 
 namespace brindle::texture_internal {
@@ -60,21 +61,41 @@ int SquaredDistance(const FeaturePoint& p, int column, int row) {
 }
 
 // The distance that a rank weighs, from the point's offset to the texel.
-float RankDistance(Metric metric, int dx, int dy) {
+template <Metric kMetric>
+float RankDistance(int dx, int dy) {
     const int squared = dx * dx + dy * dy;
+    if constexpr (kMetric == Metric::kEuclidean) {
+        return std::sqrt(static_cast<float>(squared));
+    } else if constexpr (kMetric == Metric::kSquared) {
+        return static_cast<float>(squared);
+    } else {
+        return static_cast<float>(std::abs(dx) + std::abs(dy));
+    }
+}
+
+float RankDistance(Metric metric, int dx, int dy) {
     switch (metric) {
         case Metric::kEuclidean:
-            return std::sqrt(static_cast<float>(squared));
+            return RankDistance<Metric::kEuclidean>(dx, dy);
         case Metric::kSquared:
-            return static_cast<float>(squared);
+            return RankDistance<Metric::kSquared>(dx, dy);
         case Metric::kCityBlock:
             break;
     }
-    return static_cast<float>(std::abs(dx) + std::abs(dy));
+    return RankDistance<Metric::kCityBlock>(dx, dy);
 }
 
 void AddRank(Vec3& a, float s, const Vec3& colour) {
     a = Vec3{a.x + s * colour.x, a.y + s * colour.y, a.z + s * colour.z};
+}
+
+// Accumulated components are finite, so plain comparisons order them.
+float Smaller(float a, float b) {
+    return b < a ? b : a;
+}
+
+float Larger(float a, float b) {
+    return b > a ? b : a;
 }
 
 void StoreTexel(SynthesisScratch& scratch, int column, int row, const Vec3& a, ValueRange& range) {
@@ -82,14 +103,8 @@ void StoreTexel(SynthesisScratch& scratch, int column, int row, const Vec3& a, V
     scratch.x[index] = a.x;
     scratch.y[index] = a.y;
     scratch.z[index] = a.z;
-    const float smallest = std::fmin(a.x, std::fmin(a.y, a.z));
-    const float largest = std::fmax(a.x, std::fmax(a.y, a.z));
-    if (smallest < range.min) {
-        range.min = smallest;
-    }
-    if (largest > range.max) {
-        range.max = largest;
-    }
+    range.min = Smaller(range.min, Smaller(a.x, Smaller(a.y, a.z)));
+    range.max = Larger(range.max, Larger(a.x, Larger(a.y, a.z)));
 }
 
 ValueRange Merge(ValueRange a, ValueRange b) {
@@ -109,9 +124,81 @@ uint64_t FirstRowKey(const FeaturePoint* points, int index, int column) {
     return squared << 40 | previous << 20 | uint64_t(p.y << 7 | p.x) << 5 | uint64_t(index);
 }
 
-// Rows 1 to 127, texel by texel, over each block's candidates.
-ValueRange AccumulateRowsScalar(Metric metric, const Vec3* colours, SynthesisScratch& scratch,
+// Each texel of a block row's four smallest keys, slot by slot, so that one
+// candidate's keys go into all of the row's texels in one loop without a
+// branch (which compilers turn into vector code). Keys are signed: all are
+// below the sign bit.
+template <typename Key>
+struct RowNearestFour {
+    Key k0[kBlockWidth], k1[kBlockWidth], k2[kBlockWidth], k3[kBlockWidth];
+
+    RowNearestFour() {
+        for (int t = 0; t < kBlockWidth; ++t) {
+            k0[t] = k1[t] = k2[t] = k3[t] = std::numeric_limits<Key>::max();
+        }
+    }
+
+    void Offer(const Key* keys) {
+        for (int t = 0; t < kBlockWidth; ++t) {
+            const Key key = keys[t];
+            k3[t] = std::min(k3[t], std::max(k2[t], key));
+            k2[t] = std::min(k2[t], std::max(k1[t], key));
+            k1[t] = std::min(k1[t], std::max(k0[t], key));
+            k0[t] = std::min(k0[t], key);
+        }
+    }
+};
+
+template <Metric kMetric>
+void WeighRow(const RowNearestFour<int32_t>& n, const Vec3* colours, int x0, int row,
+              SynthesisScratch& scratch, ValueRange& range) {
+    for (int t = 0; t < kBlockWidth; ++t) {
+        const int32_t keys[4] = {n.k0[t], n.k1[t], n.k2[t], n.k3[t]};
+        Vec3 a{0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) {
+            const int x = keys[k] & 127, y = keys[k] >> 7 & 127;
+            AddRank(a, RankDistance<kMetric>(x - (x0 + t), y - row), colours[k]);
+        }
+        StoreTexel(scratch, x0 + t, row, a, range);
+    }
+}
+
+template <Metric kMetric>
+void WeighRow(const RowNearestFour<int16_t>& n, const Vec3* colours, int x0, int row,
+              SynthesisScratch& scratch, ValueRange& range) {
+    for (int t = 0; t < kBlockWidth; ++t) {
+        const int16_t keys[4] = {n.k0[t], n.k1[t], n.k2[t], n.k3[t]};
+        Vec3 a{0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) {
+            const float squared = static_cast<float>(keys[k]);
+            AddRank(a, kMetric == Metric::kEuclidean ? std::sqrt(squared) : squared, colours[k]);
+        }
+        StoreTexel(scratch, x0 + t, row, a, range);
+    }
+}
+
+// One block row's keys of one candidate: under the city-block metric the
+// key tables' keys, which also name the point and order ties; otherwise
+// bare squared distances, which fit in 16 bits.
+inline void CandidateKeys(const SynthesisScratch& s, int i, int x0, int row, int32_t* keys) {
+    for (int t = 0; t < kBlockWidth; ++t) {
+        keys[t] = int32_t(s.column_keys[i][x0 + t] + s.row_keys[i][row]);
+    }
+}
+
+inline void CandidateKeys(const SynthesisScratch& s, int i, int x0, int row, int16_t* keys) {
+    const int dy = s.point_y[i] - row;
+    for (int t = 0; t < kBlockWidth; ++t) {
+        const int dx = s.point_x[i] - (x0 + t);
+        keys[t] = int16_t(dx * dx + dy * dy);
+    }
+}
+
+// Rows 1 to 127, a block row at a time, over each block's candidates.
+template <Metric kMetric>
+ValueRange AccumulateRowsScalar(const Vec3* colours, SynthesisScratch& scratch,
                                 const FeaturePoint* points) {
+    using Key = std::conditional_t<kMetric == Metric::kCityBlock, int32_t, int16_t>;
     ValueRange range{FLT_MAX, FLT_MIN};
     BlockCandidates candidates;
     for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
@@ -120,60 +207,69 @@ ValueRange AccumulateRowsScalar(Metric metric, const Vec3* colours, SynthesisScr
         for (int x0 = 0; x0 < kTextureSize; x0 += kBlockWidth) {
             FindBlockCandidates(points, x0, first_row, end_row - first_row, candidates);
             for (int row = first_row; row < end_row; ++row) {
-                for (int column = x0; column < x0 + kBlockWidth; ++column) {
-                    NearestFour<uint32_t> nearest = EmptyNearestFour<uint32_t>();
-                    for (int c = 0; c < candidates.count; ++c) {
-                        const int i = candidates.index[c];
-                        nearest.Offer(scratch.column_keys[i][column] + scratch.row_keys[i][row]);
-                    }
-                    Vec3 a{0.0f, 0.0f, 0.0f};
-                    for (int k = 0; k < 4; ++k) {
-                        const int x = int(nearest.key[k] & 127u);
-                        const int y = int(nearest.key[k] >> 7 & 127u);
-                        AddRank(a, RankDistance(metric, x - column, y - row), colours[k]);
-                    }
-                    StoreTexel(scratch, column, row, a, range);
+                RowNearestFour<Key> nearest;
+                for (int c = 0; c < candidates.count; ++c) {
+                    Key keys[kBlockWidth];
+                    CandidateKeys(scratch, candidates.index[c], x0, row, keys);
+                    nearest.Offer(keys);
                 }
+                WeighRow<kMetric>(nearest, colours, x0, row, scratch, range);
             }
         }
     }
     return range;
 }
 
-SynthesisPath BestSupportedPath() {
-#ifdef BRINDLE_HAVE_AVX2_PATH
-    // Initialises the feature bits even when called before the runtime's own
-    // constructors have run (from another static initialiser).
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
-        return SynthesisPath::kAvx2;
+ValueRange AccumulateRowsScalar(Metric metric, const Vec3* colours, SynthesisScratch& scratch,
+                                const FeaturePoint* points) {
+    switch (metric) {
+        case Metric::kEuclidean:
+            return AccumulateRowsScalar<Metric::kEuclidean>(colours, scratch, points);
+        case Metric::kSquared:
+            return AccumulateRowsScalar<Metric::kSquared>(colours, scratch, points);
+        case Metric::kCityBlock:
+            break;
     }
-#endif
-#if defined(BRINDLE_HAVE_NEON_PATH)
-    return SynthesisPath::kNeon;
-#endif
-    return SynthesisPath::kScalar;
+    return AccumulateRowsScalar<Metric::kCityBlock>(colours, scratch, points);
 }
 
-std::atomic<SynthesisPath> g_forced_path{SynthesisPath::kAuto};
+// The conversion of every texel with the switches fixed, a stretch of
+// texels at a time into a local buffer, which the output cannot alias, so
+// that compilers may vectorise the loop.
+template <bool kOffset, bool kNormalize>
+void ConvertTexels(ValueRange range, const SynthesisScratch& scratch, Pixel* out) {
+    const double scale = 1.0 / static_cast<double>(range.max);
+    constexpr int kStretch = 64;
+    for (int first = 0; first < kTexelCount; first += kStretch) {
+        Pixel pixels[kStretch];
+        for (int t = 0; t < kStretch; ++t) {
+            const int i = first + t;
+            Vec3 v{scratch.x[i], scratch.y[i], scratch.z[i]};
+            if constexpr (kOffset) {
+                v = Vec3{v.x + range.min, v.y + range.min, v.z + range.min};
+            }
+            if constexpr (kNormalize) {
+                Normalize(v);
+            } else {
+                v = Vec3{static_cast<float>(v.x * scale), static_cast<float>(v.y * scale),
+                         static_cast<float>(v.z * scale)};
+            }
+            pixels[t] = PackPixel(v);
+        }
+        std::memcpy(out + first, pixels, sizeof pixels);
+    }
+}
 
 }  // namespace
 
 void ConvertTextureScalar(const TextureSwitches& switches, ValueRange range,
                           const SynthesisScratch& scratch, Pixel* out) {
-    const double scale = 1.0 / static_cast<double>(range.max);
-    for (int i = 0; i < kTexelCount; ++i) {
-        Vec3 v{scratch.x[i], scratch.y[i], scratch.z[i]};
-        if (switches.offset) {
-            v = Vec3{v.x + range.min, v.y + range.min, v.z + range.min};
-        }
-        if (switches.normalize) {
-            Normalize(v);
-        } else {
-            v = Vec3{static_cast<float>(v.x * scale), static_cast<float>(v.y * scale),
-                     static_cast<float>(v.z * scale)};
-        }
-        out[i] = PackPixel(v);
+    if (switches.offset) {
+        switches.normalize ? ConvertTexels<true, true>(range, scratch, out)
+                           : ConvertTexels<true, false>(range, scratch, out);
+    } else {
+        switches.normalize ? ConvertTexels<false, true>(range, scratch, out)
+                           : ConvertTexels<false, false>(range, scratch, out);
     }
 }
 
@@ -216,22 +312,34 @@ Vec3 AccumulateFirstTexel(Metric metric, const FeaturePoint* points, const Vec3*
 void FindBlockCandidates(const FeaturePoint* points, int x0, int y0, int rows,
                          BlockCandidates& out) {
     const int x1 = x0 + kBlockWidth - 1, y1 = y0 + rows - 1;
-    int nearest[kFeaturePointCount];
-    NearestFour<int> bound{{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}};
+    // Squared distances have 15 bits; in 16-bit lanes the loop vectorises.
+    int16_t nearest[kFeaturePointCount], farthest[kFeaturePointCount];
     for (int i = 0; i < kFeaturePointCount; ++i) {
-        const int x = points[i].x, y = points[i].y;
-        const int near_x = x < x0 ? x0 - x : (x > x1 ? x - x1 : 0);
-        const int near_y = y < y0 ? y0 - y : (y > y1 ? y - y1 : 0);
-        const int far_x = std::max(x - x0, x1 - x), far_y = std::max(y - y0, y1 - y);
-        nearest[i] = near_x * near_x + near_y * near_y;
-        bound.Offer(far_x * far_x + far_y * far_y);
+        const int16_t x = int16_t(points[i].x), y = int16_t(points[i].y);
+        const int16_t left = int16_t(x0 - x), right = int16_t(x - x1);
+        const int16_t top = int16_t(y0 - y), bottom = int16_t(y - y1);
+        const int16_t near_x = std::max<int16_t>(std::max(left, right), 0);
+        const int16_t near_y = std::max<int16_t>(std::max(top, bottom), 0);
+        const int16_t far_x = int16_t(-std::min(left, right));
+        const int16_t far_y = int16_t(-std::min(top, bottom));
+        nearest[i] = int16_t(near_x * near_x + near_y * near_y);
+        farthest[i] = int16_t(far_x * far_x + far_y * far_y);
     }
-    out.count = 0;
+    // The fourth smallest farthest distance, by branch-free insertion.
+    int k0 = INT32_MAX, k1 = INT32_MAX, k2 = INT32_MAX, k3 = INT32_MAX;
     for (int i = 0; i < kFeaturePointCount; ++i) {
-        if (nearest[i] <= bound.key[3]) {
-            out.index[out.count++] = i;
-        }
+        const int key = farthest[i];
+        k3 = std::min(k3, std::max(k2, key));
+        k2 = std::min(k2, std::max(k1, key));
+        k1 = std::min(k1, std::max(k0, key));
+        k0 = std::min(k0, key);
     }
+    int count = 0;
+    for (int i = 0; i < kFeaturePointCount; ++i) {
+        out.index[count] = i;
+        count += nearest[i] <= k3;
+    }
+    out.count = count;
 }
 
 ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoint* points,
@@ -252,68 +360,13 @@ ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoin
     return range;
 }
 
-void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
-                    const Vec3* colours, SynthesisScratch& scratch, Pixel* out) {
-#ifdef BRINDLE_HAVE_AVX2_PATH
-    if (ActiveSynthesisPath() == SynthesisPath::kAvx2) {
-        SynthesizeTextureAvx2(switches, points, colours, scratch, out);
-        return;
-    }
-#endif
-#if defined(BRINDLE_HAVE_NEON_PATH)
-    if (ActiveSynthesisPath() == SynthesisPath::kNeon) {
-        SynthesizeTextureNeon(switches, points, colours, scratch, out);
-        return;
-    }
-#endif
+void SynthesizeTextureScalar(const TextureSwitches& switches, const FeaturePoint* points,
+                             const Vec3* colours, SynthesisScratch& scratch, Pixel* out) {
     PrepareKeyTables(points, scratch);
+    PreparePointTables(points, scratch);
     const ValueRange range = Merge(AccumulateFirstRow(switches, points, colours, scratch),
                                    AccumulateRowsScalar(switches.metric, colours, scratch, points));
     ConvertTextureScalar(switches, ApplyOffset(switches, range), scratch, out);
-}
-
-bool SynthesisPathSupported(SynthesisPath path) {
-    switch (path) {
-        case SynthesisPath::kAuto:
-        case SynthesisPath::kScalar:
-            return true;
-        case SynthesisPath::kAvx2:
-            return BestSupportedPath() == SynthesisPath::kAvx2;
-        case SynthesisPath::kNeon:
-            return BestSupportedPath() == SynthesisPath::kNeon;
-    }
-    return false;
-}
-
-bool SetSynthesisPath(SynthesisPath path) {
-    if (!SynthesisPathSupported(path)) {
-        return false;
-    }
-    g_forced_path.store(path, std::memory_order_relaxed);
-    return true;
-}
-
-SynthesisPath ActiveSynthesisPath() {
-    const SynthesisPath forced = g_forced_path.load(std::memory_order_relaxed);
-    if (forced != SynthesisPath::kAuto) {
-        return forced;
-    }
-    static const SynthesisPath best = BestSupportedPath();
-    return best;
-}
-
-const char* SynthesisPathName(SynthesisPath path) {
-    switch (path) {
-        case SynthesisPath::kAuto:
-            return "auto";
-        case SynthesisPath::kScalar:
-            return "scalar";
-        case SynthesisPath::kAvx2:
-            return "avx2";
-        case SynthesisPath::kNeon:
-            return "neon";
-    }
-    return "unknown";
 }
 
 }  // namespace brindle::texture_internal

@@ -11,8 +11,8 @@
 // Types and functions in this file: ValueRange, BlockCandidates,
 // PrepareKeyTables, PreparePointTables, FindBlockCandidates,
 // AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar,
-// ApplyOffset, and the AVX2 path's SynthesizeTextureAvx2 and
-// ConvertTextureAvx2.
+// ApplyOffset, and the whole synthesis per path (SynthesizeTextureScalar,
+// SynthesizeTextureSse, SynthesizeTextureAvx2 and their conversions).
 #pragma once
 
 #include "texture/texture_internal.h"
@@ -69,12 +69,22 @@ inline ValueRange ApplyOffset(const TextureSwitches& switches, ValueRange range)
 // The accumulated value of texel (0, 0), whose ties go by draw order.
 Vec3 AccumulateFirstTexel(Metric metric, const FeaturePoint* points, const Vec3* colours);
 
+// The whole synthesis on each path; every path gives the same bits.
+void SynthesizeTextureScalar(const TextureSwitches& switches, const FeaturePoint* points,
+                             const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The x86 paths carry their instruction sets as function attributes, so the
+// library is built for the baseline processor and checks it at run time.
+#define BRINDLE_HAVE_SSE_PATH 1
 #define BRINDLE_HAVE_AVX2_PATH 1
-// The whole synthesis on the AVX2 path.
+void SynthesizeTextureSse(const TextureSwitches& switches, const FeaturePoint* points,
+                          const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
 void SynthesizeTextureAvx2(const TextureSwitches& switches, const FeaturePoint* points,
                            const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
-// The AVX2 conversion of accumulated planes into Pixels.
+// Their conversions of accumulated planes into Pixels.
+void ConvertTextureSse(const TextureSwitches& switches, ValueRange range, SynthesisScratch& scratch,
+                       Pixel* out);
 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
                         SynthesisScratch& scratch, Pixel* out);
 #endif

@@ -1,7 +1,4 @@
 // Parameter draws, the value conversions and the process-wide generator.
-#include <bit>
-#include <cfloat>
-#include <cmath>
 #include <memory>
 
 #ifdef __MINGW32__
@@ -19,31 +16,6 @@ float ColourComponent(int draw) {
     // 2 * draw * k and the subtraction are exact in double; one rounding.
     constexpr float kInverseRandomMax = 0x1.0002p-15f;
     return static_cast<float>(2.0 * draw * static_cast<double>(kInverseRandomMax) - 1.0);
-}
-
-void Normalize(Vec3& v) {
-    const double x = v.x, y = v.y, z = v.z;
-    const double reciprocal = 1.0 / std::sqrt(x * x + y * y + z * z);
-    v.x = static_cast<float>(x * reciprocal);
-    v.y = static_cast<float>(y * reciprocal);
-    v.z = static_cast<float>(z * reciprocal);
-}
-
-uint8_t ComponentByte(float component) {
-    // Written so that NaN fails both tests and passes unchanged.
-    if (component < 0.0f) {
-        component = 0.0f;
-    } else if (component > 1.0f) {
-        component = 1.0f;
-    }
-    // Adding 1.5 * 2^23 leaves the rounded integer in the low mantissa bits.
-    const float shifted = static_cast<float>(static_cast<double>(component) * 255.0 + 12582912.0);
-    return static_cast<uint8_t>(std::bit_cast<uint32_t>(shifted) & 0xFFu);
-}
-
-Pixel PackPixel(const Vec3& v) {
-    return static_cast<Pixel>(ComponentByte(v.x)) << 16 |
-           static_cast<Pixel>(ComponentByte(v.y)) << 8 | ComponentByte(v.z);
 }
 
 TextureSwitches DrawParametersInto(FeaturePoint* points, Vec3* colours) {

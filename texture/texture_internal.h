@@ -5,9 +5,11 @@
 // DrawParametersInto, Normalize, ComponentByte, PackPixel, SynthesizeWith;
 // the working storage (SynthesisScratch, kKeyShift); the choice of synthesis
 // path (SynthesisPath, SetSynthesisPath, ActiveSynthesisPath,
-// SynthesisPathSupported, SynthesisPathName).
+// SynthesisPathSupported, SynthesisPathName, ChooseSynthesisPath).
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "texture/texture.h"
@@ -19,14 +21,33 @@ namespace brindle::texture_internal {
 float ColourComponent(int draw);
 
 // Scales `v` to unit length in double precision. A zero vector becomes NaN.
-void Normalize(Vec3& v);
+inline void Normalize(Vec3& v) {
+    const double x = v.x, y = v.y, z = v.z;
+    const double reciprocal = 1.0 / std::sqrt(x * x + y * y + z * z);
+    v.x = static_cast<float>(x * reciprocal);
+    v.y = static_cast<float>(y * reciprocal);
+    v.z = static_cast<float>(z * reciprocal);
+}
 
 // A scaled component clamped to 0..1 and brought to 0..255, ties to even.
 // NaN gives 0.
-uint8_t ComponentByte(float component);
+inline uint8_t ComponentByte(float component) {
+    // Written so that NaN fails both tests and passes unchanged.
+    if (component < 0.0f) {
+        component = 0.0f;
+    } else if (component > 1.0f) {
+        component = 1.0f;
+    }
+    // Adding 1.5 * 2^23 leaves the rounded integer in the low mantissa bits.
+    const float shifted = static_cast<float>(static_cast<double>(component) * 255.0 + 12582912.0);
+    return static_cast<uint8_t>(std::bit_cast<uint32_t>(shifted) & 0xFFu);
+}
 
 // red << 16 | green << 8 | blue from x, y, z (each through ComponentByte).
-Pixel PackPixel(const Vec3& v);
+inline Pixel PackPixel(const Vec3& v) {
+    return static_cast<Pixel>(ComponentByte(v.x)) << 16 |
+           static_cast<Pixel>(ComponentByte(v.y)) << 8 | ComponentByte(v.z);
+}
 
 // The working storage of one synthesis: the texels' accumulated values, one
 // plane per component indexed like the pixel buffer, and the distance-key
@@ -71,17 +92,27 @@ TextureSwitches DrawParametersInto(FeaturePoint* points, Vec3* colours);
 void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
                     const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
 
-// The ways of finding each texel's four nearest points. kAuto takes the
-// fastest that the processor supports; tests force each in turn. kAvx2 is
-// there on x86 processors that have it, kNeon on every AArch64 build.
-enum class SynthesisPath : int { kAuto, kScalar, kAvx2, kNeon };
+// The ways of synthesising a texture, slowest first; every one gives the
+// same bits. kAuto takes the fastest that this build and processor run;
+// BRINDLE_SYNTHESIS in the environment or tests force one.
+enum class SynthesisPath : int { kAuto, kScalar, kSse, kAvx2, kNeon };
 
 bool SynthesisPathSupported(SynthesisPath path);
 // Returns false (and changes nothing) for a path this processor lacks.
 bool SetSynthesisPath(SynthesisPath path);
 // The path that runs now (never kAuto).
 SynthesisPath ActiveSynthesisPath();
-// "auto", "scalar", "avx2" or "neon", for reports.
+// "auto", "scalar", "sse", "avx2" or "neon", for reports.
 const char* SynthesisPathName(SynthesisPath path);
+
+// The path that a BRINDLE_SYNTHESIS value asks for, null or empty being
+// "auto". A value that names no path, or a path this build or processor
+// cannot run, gives the automatic choice and a one-line `warning` (empty
+// otherwise) to print on stderr.
+struct SynthesisPathChoice {
+    SynthesisPath path;  // never kAuto
+    char warning[160];
+};
+SynthesisPathChoice ChooseSynthesisPath(const char* setting);
 
 }  // namespace brindle::texture_internal

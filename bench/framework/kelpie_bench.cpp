@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "framework/Kelpie.h"
+#include <kelpie/Kelpie.h>
 #include "tests/support/allocation_counter.h"
 
 namespace {

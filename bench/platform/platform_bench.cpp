@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <kelpie/win32.h>
 #include "platform/native/testing.h"
-#include "platform/win32.h"
 
 namespace {
 

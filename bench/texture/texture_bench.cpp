@@ -113,8 +113,8 @@ double Median(std::vector<double> values) {
 // Each texture's time is the best of this many runs, for both alike.
 constexpr int kRepeats = 3;
 
-const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kAvx2,
-                                SynthesisPath::kNeon};
+const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kSse,
+                                SynthesisPath::kAvx2, SynthesisPath::kNeon};
 
 // Median per texture of both, per metric and overall, for each path. Each
 // texture is timed on the oracle and on every path one after the other, so

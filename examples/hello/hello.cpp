@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/Kelpie.h"
+#include <kelpie/Kelpie.h>
 
 namespace {
 
@@ -64,7 +64,7 @@ public:
             _KpPumpMessages(nullptr, nullptr);
         }
         ReleaseDC(window.handle);
-        std::printf("hello: %lu frames\n", frames);
+        std::printf("hello: %lu frames on Kelpie %s\n", frames, KELPIE_VERSION_STRING);
         return 0;
     }
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <kelpie/win32_api.h>
 #include "platform/native/display.h"
-#include "platform/native/win32_api.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include <kelpie/win32_api.h>
 #include "platform/native/display.h"
 #include "platform/native/testing.h"
-#include "platform/native/win32_api.h"
 
 namespace brindle::platform::native {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/native/win32_api.h"
+#include <kelpie/win32_api.h>
 
 namespace brindle::platform::testing {
 

@@ -160,10 +160,9 @@ void ExpectFrameworkReport(const CapturedBox& box, const char* sourceFile,
         EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
         EXPECT_EQ(parts->systemText, SystemText(code));
     }
+    // The path within the tree, not where the builder kept it.
     const std::string& file = parts->file;
-    const std::string suffix = std::string("framework/") + sourceFile;
-    ASSERT_GE(file.size(), suffix.size());
-    EXPECT_EQ(file.substr(file.size() - suffix.size()), suffix);
+    EXPECT_EQ(file, std::string("framework/") + sourceFile);
     EXPECT_TRUE(LineHolds(file, std::stoi(parts->line), "_KpReportWin32Error(__FILE__, __LINE__)"))
         << file << ":" << parts->line;
 }

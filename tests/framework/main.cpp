@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 namespace {
 

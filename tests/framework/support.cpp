@@ -120,7 +120,7 @@ std::optional<ReportParts> ParseReport(const std::string& text) {
 }
 
 bool LineHolds(const std::string& file, int line, const std::string& fragment) {
-    std::ifstream source(file);
+    std::ifstream source(std::string(BRINDLE_SOURCE_DIR) + "/" + file);
     std::string text;
     for (int n = 1; std::getline(source, text); ++n) {
         if (n == line)

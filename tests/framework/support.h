@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Kelpie.h"
+#include <kelpie/Kelpie.h>
 
 namespace kelpie_test {
 
@@ -54,7 +54,9 @@ struct ReportParts {
 };
 std::optional<ReportParts> ParseReport(const std::string& text);
 
-// True when line `line` of the source file `file` contains `fragment`.
+// True when line `line` of the source file `file` contains `fragment`. The
+// framework is built with its source paths relative to the tree, so `file`
+// is looked up in the tree (BRINDLE_SOURCE_DIR).
 bool LineHolds(const std::string& file, int line, const std::string& fragment);
 
 // One message that reached a RecordingWindow's WndProc.

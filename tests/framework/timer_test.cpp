@@ -22,9 +22,7 @@ TEST_F(TimerTest, UnknownKindThrowsFromTheConstructor) {
         FAIL() << "no exception";
     } catch (const _KpException& thrown) {
         EXPECT_EQ(thrown.message, "Timer initialization failed");
-        const std::string suffix = "framework/KpTimer.cpp";
-        ASSERT_GE(thrown.file.size(), suffix.size());
-        EXPECT_EQ(thrown.file.substr(thrown.file.size() - suffix.size()), suffix);
+        EXPECT_EQ(thrown.file, "framework/KpTimer.cpp");
         EXPECT_TRUE(LineHolds(thrown.file, thrown.line, "_KpThrow("))
             << thrown.file << ":" << thrown.line;
     }

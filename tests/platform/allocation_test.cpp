@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include <kelpie/win32.h>
 #include "platform/native/testing.h"
-#include "platform/win32.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 #if !defined(_WIN32)
 #include "platform/native/testing.h"
 #endif

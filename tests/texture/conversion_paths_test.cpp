@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "texture/synthesis_neon.h"
@@ -15,34 +16,8 @@
 namespace brindle::texture_internal {
 namespace {
 
-#if defined(BRINDLE_HAVE_AVX2_PATH) || defined(BRINDLE_HAVE_NEON_PATH)
-
-// A vectorised conversion of this build, and the path it belongs to.
-struct VectorConversion {
-    SynthesisPath path;
-    void (*convert)(const TextureSwitches&, ValueRange, SynthesisScratch&, Pixel*);
-};
-
-// The vectorised conversions that this processor runs.
-std::vector<VectorConversion> SupportedConversions() {
-    const VectorConversion all[] = {
-#ifdef BRINDLE_HAVE_AVX2_PATH
-        {SynthesisPath::kAvx2, [](const TextureSwitches& w, ValueRange r, SynthesisScratch& s,
-                                  Pixel* out) { ConvertTextureAvx2(w, r, s, out); }},
-#endif
-#ifdef BRINDLE_HAVE_NEON_PATH
-        {SynthesisPath::kNeon, [](const TextureSwitches& w, ValueRange r, SynthesisScratch& s,
-                                  Pixel* out) { ConvertTextureNeon(w, r, s, out); }},
-#endif
-    };
-    std::vector<VectorConversion> supported;
-    for (const VectorConversion& c : all) {
-        if (SynthesisPathSupported(c.path)) {
-            supported.push_back(c);
-        }
-    }
-    return supported;
-}
+#if (defined(BRINDLE_HAVE_SSE_PATH) && defined(BRINDLE_HAVE_AVX2_PATH)) || \
+    defined(BRINDLE_HAVE_NEON_PATH)
 
 // Fills the planes with `values`, cycling, each texel's three components
 // taken from three different places in the list.
@@ -64,43 +39,44 @@ float Ulps(float v, int steps) {
     return v;
 }
 
-class ConversionPaths : public ::testing::Test {
+using Converter = void (*)(const TextureSwitches&, ValueRange, SynthesisScratch&, Pixel*);
+
+struct VectorisedConversion {
+    SynthesisPath path;
+    Converter convert;
+};
+
+class ConversionPaths : public ::testing::TestWithParam<VectorisedConversion> {
 protected:
     void SetUp() override {
-        conversions_ = SupportedConversions();
-        if (conversions_.empty()) {
-            GTEST_SKIP() << "this processor has no vectorised path";
+        if (!SynthesisPathSupported(GetParam().path)) {
+            GTEST_SKIP() << "this processor lacks " << SynthesisPathName(GetParam().path);
         }
         scratch_ = std::make_unique<SynthesisScratch>();
     }
 
-    // Every switch combination gives the same Pixels on every path.
+    // Every switch combination gives the same Pixels on both paths.
     void ExpectSamePixels(ValueRange range) {
         std::vector<Pixel> expected(kTexelCount), actual(kTexelCount);
         for (bool offset : {false, true}) {
             for (bool normalize : {false, true}) {
                 const TextureSwitches switches{offset, normalize, Metric::kSquared};
                 ConvertTextureScalar(switches, range, *scratch_, expected.data());
-                for (const VectorConversion& conversion : conversions_) {
-                    conversion.convert(switches, range, *scratch_, actual.data());
-                    for (int i = 0; i < kTexelCount; ++i) {
-                        ASSERT_EQ(actual[i], expected[i])
-                            << SynthesisPathName(conversion.path) << ": texel " << i << " offset "
-                            << offset << " normalize " << normalize << " value " << scratch_->x[i]
-                            << ", " << scratch_->y[i] << ", " << scratch_->z[i] << " min "
-                            << range.min << " max " << range.max;
-                    }
+                GetParam().convert(switches, range, *scratch_, actual.data());
+                for (int i = 0; i < kTexelCount; ++i) {
+                    ASSERT_EQ(actual[i], expected[i])
+                        << "texel " << i << " offset " << offset << " normalize " << normalize
+                        << " value " << scratch_->x[i] << ", " << scratch_->y[i] << ", "
+                        << scratch_->z[i] << " min " << range.min << " max " << range.max;
                 }
             }
         }
     }
 
-    std::vector<VectorConversion> conversions_;
-
     std::unique_ptr<SynthesisScratch> scratch_;
 };
 
-TEST_F(ConversionPaths, ScalingAtEveryByteBoundary) {
+TEST_P(ConversionPaths, ScalingAtEveryByteBoundary) {
     for (float maximum : {1.0f, 3.7f, 255.0f, 1234.567f, 98765.4f, 1e-20f}) {
         // Components whose scaled value is k + 1/2 give or take a few ulps.
         std::vector<Vec3> values;
@@ -121,7 +97,7 @@ TEST_F(ConversionPaths, ScalingAtEveryByteBoundary) {
     }
 }
 
-TEST_F(ConversionPaths, NormalisingAtEveryByteBoundary) {
+TEST_P(ConversionPaths, NormalisingAtEveryByteBoundary) {
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> other(-1.0f, 1.0f);
     std::vector<Vec3> values;
@@ -146,13 +122,29 @@ TEST_F(ConversionPaths, NormalisingAtEveryByteBoundary) {
     ExpectSamePixels(ValueRange{0.25f, 2.0f});
 }
 
-TEST_F(ConversionPaths, ScaleBeyondSingleRange) {
+TEST_P(ConversionPaths, ScaleBeyondSingleRange) {
     // A texture without positive components keeps the maximum at the
     // smallest normal; 255 / max is then beyond the single range.
     std::vector<Vec3> values{{-1.0f, 0.0f, -1e-30f}, {-5e4f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     Fill(*scratch_, values);
     ExpectSamePixels(ValueRange{-5e4f, FLT_MIN});
 }
+
+INSTANTIATE_TEST_SUITE_P(EachVectorisedPath, ConversionPaths,
+#ifdef BRINDLE_HAVE_NEON_PATH
+                         ::testing::Values(VectorisedConversion{
+                             SynthesisPath::kNeon,
+                             [](const TextureSwitches& switches, ValueRange range,
+                                SynthesisScratch& scratch, Pixel* out) {
+                                 ConvertTextureNeon(switches, range, scratch, out);
+                             }}),
+#else
+    ::testing::Values(VectorisedConversion{SynthesisPath::kSse, &ConvertTextureSse},
+                      VectorisedConversion{SynthesisPath::kAvx2, &ConvertTextureAvx2}),
+#endif
+                         [](const ::testing::TestParamInfo<VectorisedConversion>& info) {
+                             return std::string(SynthesisPathName(info.param.path));
+                         });
 
 #else
 

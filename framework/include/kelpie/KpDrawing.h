@@ -1,12 +1,12 @@
 // Holders of GDI handles: a device context and a bitmap.
 //
-// In this file: _KpDC, _KpBitmap. Include framework/Kelpie.h rather than this
+// In this file: _KpDC, _KpBitmap. Include <kelpie/Kelpie.h> rather than this
 // header.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 // Holds one device context and gives nothing back when destroyed: a window's
 // context outlives its holder. Delete is for memory contexts only.

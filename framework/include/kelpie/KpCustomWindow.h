@@ -9,11 +9,11 @@
 // its user-data value belongs to the framework.
 //
 // In this file: _KpDefaultClassName, _KpWindowProc, _KpCustomWindow,
-// _KpRegisterClass. Include framework/Kelpie.h rather than this header.
+// _KpRegisterClass. Include <kelpie/Kelpie.h> rather than this header.
 #pragma once
 
-#include "framework/KpWindow.h"
-#include "platform/win32.h"
+#include <kelpie/KpWindow.h>
+#include <kelpie/win32.h>
 
 // The class that _KpInitialize registers and Create uses by default.
 inline constexpr const char* _KpDefaultClassName = "_KpWndCls";

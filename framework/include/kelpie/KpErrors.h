@@ -4,13 +4,13 @@
 // on; a constructor that cannot complete throws a _KpException.
 //
 // In this file: _KpException, _KpThrow, _KpGetLastErrorText,
-// _KpReportWin32Error. Include framework/Kelpie.h rather than this header.
+// _KpReportWin32Error. Include <kelpie/Kelpie.h> rather than this header.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 // The framework's exception: what failed, and where it was thrown. It has no
 // base class on purpose, so handlers for standard exceptions pass it by.

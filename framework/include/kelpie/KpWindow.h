@@ -1,12 +1,12 @@
 // The window wrapper: one Win32 window handle and the operations on it.
 //
-// In this file: _KpRect, _KpWindow. Include framework/Kelpie.h rather than
+// In this file: _KpRect, _KpWindow. Include <kelpie/Kelpie.h> rather than
 // this header.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 // Position and size of a window or of its client area.
 struct _KpRect {

@@ -7,7 +7,7 @@
 //
 // Types and functions in this file: Vec3, FeaturePoint, Pixel,
 // TextureParameters, DrawTextureParameters, TextureParametersAt,
-// SynthesizeTexture.
+// SynthesizeTexture, SynthesisPathInUse.
 #pragma once
 
 #include <cstddef>
@@ -59,5 +59,14 @@ void SynthesizeTexture(const TextureParameters& params, Pixel* out);
 // created on the first call and kept until exit. Returns that buffer, which
 // holds the texture until the next call. Not reentrant.
 const Pixel* SynthesizeNextTexture();
+
+// The name of the synthesis path in use: "scalar", "sse", "avx2" or "neon".
+// It is the fastest that this build and processor run, unless the variable
+// BRINDLE_SYNTHESIS (scalar, sse, avx2, neon or auto, in any case) names
+// another; the variable is read once, at the first synthesis or query. A
+// value that names no path, or a path that cannot run here, leaves the
+// fastest in use and says so in one line on stderr. All paths give the same
+// bits.
+const char* SynthesisPathInUse();
 
 }  // namespace brindle

@@ -57,7 +57,7 @@
 
 #elif defined(__unix__) || defined(__APPLE__)
 
-#include "platform/native/win32_api.h"
+#include <kelpie/win32_api.h>
 
 #else
 #error "No Win32 surface for this target"

@@ -1,11 +1,11 @@
 // Start-up, the application base class and the message loops.
 //
 // In this file: _KpInitialize, _KpInitCommonControls, _KpMessageLoop,
-// _KpPumpMessages, _KpApplication. Include framework/Kelpie.h rather than
+// _KpPumpMessages, _KpApplication. Include <kelpie/Kelpie.h> rather than
 // this header.
 #pragma once
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 // Registers the default class "_KpWndCls" and initialises the common
 // controls: 1 when both succeed, else 0. Call once, before any window.

@@ -1,13 +1,13 @@
 // The millisecond clock.
 //
-// In this file: _KpTimerKind, _KpTimer. Include framework/Kelpie.h rather
+// In this file: _KpTimerKind, _KpTimer. Include <kelpie/Kelpie.h> rather
 // than this header.
 #pragma once
 
 #include <cstdint>
 #include <list>
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
 // The time sources a timer can read.
 enum _KpTimerKind : int32_t {

@@ -13,13 +13,15 @@
 //                    _KpMessageLoop, _KpPumpMessages
 //   KpDrawing.h      _KpDC, _KpBitmap
 //   KpTimer.h        _KpTimerKind, _KpTimer
+//   Version.h        KELPIE_VERSION_MAJOR, _MINOR, _PATCH, _STRING
 #pragma once
 
-#include "platform/win32.h"
+#include <kelpie/win32.h>
 
-#include "framework/KpApplication.h"
-#include "framework/KpCustomWindow.h"
-#include "framework/KpDrawing.h"
-#include "framework/KpErrors.h"
-#include "framework/KpTimer.h"
-#include "framework/KpWindow.h"
+#include <kelpie/KpApplication.h>
+#include <kelpie/KpCustomWindow.h>
+#include <kelpie/KpDrawing.h>
+#include <kelpie/KpErrors.h>
+#include <kelpie/KpTimer.h>
+#include <kelpie/KpWindow.h>
+#include <kelpie/Version.h>
