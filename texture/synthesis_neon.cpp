@@ -9,8 +9,10 @@
 // per lane exactly the single-precision operations of the scalar path, in
 // the same order, each product and each sum its own instruction and its own
 // rounding: the build forbids contracting them into fused multiply-adds,
-// which AArch64 compilers otherwise do. The conversion does the scalar
-// path's double-precision steps two lanes at a time.
+// which AArch64 compilers otherwise do. The conversion estimates each byte
+// in single precision, where the estimate provably decides it, and takes the
+// scalar path's double-precision steps, two lanes at a time, for the four
+// texels whenever an estimate comes near a rounding boundary.
 #include "texture/synthesis_neon.h"
 
 #ifdef BRINDLE_HAVE_NEON_PATH
@@ -304,8 +306,9 @@ ValueRange Accumulate(const TextureSwitches& switches, const FeaturePoint* point
 }
 
 // ---------------------------------------------------------------------------
-// The conversion: the scalar path's steps, double precision two lanes at a
-// time, each result rounded to single as the scalar path rounds it.
+// The conversion. The exact steps are the scalar path's, double precision
+// two lanes at a time, each result rounded to single as the scalar path
+// rounds it.
 
 struct Halves {
     float64x2_t low, high;
@@ -361,19 +364,94 @@ inline LaneTexels Normalized(const LaneTexels& t) {
                       Narrow(vmulq_f64(z.low, low), vmulq_f64(z.high, high))};
 }
 
+inline uint32x4_t Pack(uint32x4_t red, uint32x4_t green, uint32x4_t blue) {
+    return vorrq_u32(vorrq_u32(vshlq_n_u32(red, 16), vshlq_n_u32(green, 8)), blue);
+}
+
+// Four texels (already offset) through the exact steps.
+template <bool kNormalize>
+inline uint32x4_t ExactPixels(const LaneTexels& t, float64x2_t scale) {
+    const LaneTexels c = kNormalize ? Normalized(t) : Scale(t, scale);
+    return Pack(ComponentBytes(c.x), ComponentBytes(c.y), ComponentBytes(c.z));
+}
+
+// The estimate: t ~ 255 * component in single precision, off by less than
+// 2^-13 when scaling and 2^-12 when normalising. Where t lies at least the
+// margin away from every k + 1/2, the exact steps give the integer nearest
+// t, clamped to 0..255: they move 255 * component by less than 2^-29 before
+// their final rounding, far less than the margin leaves over.
+//
+// Scaling. Exact: c = single(v * r) with r = 1 / max in double. Estimate:
+// t = single(v * single(255 r)), three roundings to single away from 255 c,
+// 3 * 2^-24 * 256 < 2^-13.
+//
+// Normalising. Exact: c = single(v * (1 / sqrt(x^2 + y^2 + z^2))) in double.
+// Estimate: the squared length L in single (three roundings), its
+// reciprocal square root from RefinedReciprocalSqrt (error below
+// 1.5 * 2^-12), a second Newton step scaled by 255 (error below 2^-21 with
+// its own roundings), then the product: in all below 2^-20 relative, under
+// 2^-12 at 255. L below 2^-60 (where squares in single may underflow, and
+// the zero vector) or above 2^100 (near overflow in single) takes the exact
+// steps.
+constexpr float kScalingMargin = 1.0f / 4096.0f;
+constexpr float kNormalizingMargin = 1.0f / 2048.0f;
+
+// Lanes whose estimate lies nearer to an integer than `decided_below`; not
+// an infinite one, whose distance is NaN.
+inline uint32x4_t Decided(float32x4_t t, float32x4_t decided_below) {
+    return vcltq_f32(vabdq_f32(t, vrndnq_f32(t)), decided_below);
+}
+
+// The byte nearest a decided estimate, ties to even, clamped to 0..255.
+inline uint32x4_t EstimatedBytes(float32x4_t t) {
+    return vcvtnq_u32_f32(vminq_f32(t, vdupq_n_f32(255.0f)));
+}
+
+// Four texels (already offset) to Pixels by the estimate; false when some
+// byte must come from the exact steps instead.
+template <bool kNormalize>
+inline bool EstimatePixels(const LaneTexels& v, float32x4_t estimate_scale, uint32x4_t& pixels) {
+    float32x4_t factor = estimate_scale;
+    uint32x4_t decided = vdupq_n_u32(~0u);
+    if constexpr (kNormalize) {
+        const float32x4_t length2 =
+            vaddq_f32(vaddq_f32(vmulq_f32(v.x, v.x), vmulq_f32(v.y, v.y)), vmulq_f32(v.z, v.z));
+        decided = vandq_u32(vcgeq_f32(length2, vdupq_n_f32(0x1p-60f)),
+                            vcleq_f32(length2, vdupq_n_f32(0x1p100f)));
+        // 255 r (3/2 - L r^2 / 2), the Newton step scaled by 255.
+        const float32x4_t r = RefinedReciprocalSqrt(length2);
+        factor = vmulq_f32(
+            r, vsubq_f32(vdupq_n_f32(382.5f),
+                         vmulq_f32(vmulq_f32(vdupq_n_f32(127.5f), length2), vmulq_f32(r, r))));
+    }
+    const float32x4_t tx = vmulq_f32(v.x, factor);
+    const float32x4_t ty = vmulq_f32(v.y, factor);
+    const float32x4_t tz = vmulq_f32(v.z, factor);
+    const float32x4_t below =
+        vdupq_n_f32(0.5f - (kNormalize ? kNormalizingMargin : kScalingMargin));
+    decided = vandq_u32(
+        decided, vandq_u32(Decided(tx, below), vandq_u32(Decided(ty, below), Decided(tz, below))));
+    pixels = Pack(EstimatedBytes(tx), EstimatedBytes(ty), EstimatedBytes(tz));
+    return vminvq_u32(decided) != 0;
+}
+
+// `estimate` is false for scales whose estimate would leave the normal
+// single range; those textures take the exact steps throughout.
 template <bool kOffset, bool kNormalize>
-void Convert(ValueRange range, const SynthesisScratch& s, Pixel* out) {
+void Convert(ValueRange range, const SynthesisScratch& s, Pixel* out, bool estimate) {
     const float32x4_t offset = vdupq_n_f32(range.min);
-    const float64x2_t scale = vdupq_n_f64(1.0 / static_cast<double>(range.max));
+    const double reciprocal = 1.0 / static_cast<double>(range.max);
+    const float64x2_t scale = vdupq_n_f64(reciprocal);
+    const float32x4_t estimate_scale = vdupq_n_f32(static_cast<float>(255.0 * reciprocal));
     for (int i = 0; i < kTexelCount; i += 4) {
         LaneTexels t{vld1q_f32(&s.x[i]), vld1q_f32(&s.y[i]), vld1q_f32(&s.z[i])};
         if constexpr (kOffset) {
             t = LaneTexels{vaddq_f32(t.x, offset), vaddq_f32(t.y, offset), vaddq_f32(t.z, offset)};
         }
-        t = kNormalize ? Normalized(t) : Scale(t, scale);
-        const uint32x4_t pixels = vorrq_u32(
-            vorrq_u32(vshlq_n_u32(ComponentBytes(t.x), 16), vshlq_n_u32(ComponentBytes(t.y), 8)),
-            ComponentBytes(t.z));
+        uint32x4_t pixels;
+        if (!estimate || !EstimatePixels<kNormalize>(t, estimate_scale, pixels)) {
+            pixels = ExactPixels<kNormalize>(t, scale);
+        }
         vst1q_u32(out + i, pixels);
     }
 }
@@ -382,12 +460,17 @@ void Convert(ValueRange range, const SynthesisScratch& s, Pixel* out) {
 
 void ConvertTextureNeon(const TextureSwitches& switches, ValueRange range,
                         const SynthesisScratch& scratch, Pixel* out) {
+    // 255 / max must be a normal single for the scaling estimate; it is not
+    // when no component rose above the starting maximum.
+    const float estimate_scale = static_cast<float>(255.0 / static_cast<double>(range.max));
+    const bool estimate =
+        switches.normalize || (estimate_scale >= FLT_MIN && estimate_scale <= FLT_MAX);
     if (switches.offset) {
-        switches.normalize ? Convert<true, true>(range, scratch, out)
-                           : Convert<true, false>(range, scratch, out);
+        switches.normalize ? Convert<true, true>(range, scratch, out, estimate)
+                           : Convert<true, false>(range, scratch, out, estimate);
     } else {
-        switches.normalize ? Convert<false, true>(range, scratch, out)
-                           : Convert<false, false>(range, scratch, out);
+        switches.normalize ? Convert<false, true>(range, scratch, out, estimate)
+                           : Convert<false, false>(range, scratch, out, estimate);
     }
 }
 

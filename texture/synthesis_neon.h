@@ -9,7 +9,18 @@
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define BRINDLE_HAVE_NEON_PATH 1
 
+#include <arm_neon.h>
+
 namespace brindle::texture_internal {
+
+// The reciprocal square root of each lane, within 1.5 * 2^-12 relative for
+// normal inputs, as the conversion's estimate needs: the estimate
+// instruction's 8 bits, which the architecture defines exactly, refined by
+// one Newton step (3 - L r^2) / 2.
+inline float32x4_t RefinedReciprocalSqrt(float32x4_t length2) {
+    const float32x4_t r = vrsqrteq_f32(length2);
+    return vmulq_f32(r, vrsqrtsq_f32(vmulq_f32(length2, r), r));
+}
 
 // The whole synthesis on the NEON path.
 void SynthesizeTextureNeon(const TextureSwitches& switches, const FeaturePoint* points,
