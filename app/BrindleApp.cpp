@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/Breakpoint.h"
-#include "app/Tiles.h"
+#include "texture/tiles.h"
 #include "texture/random.h"
 #include "texture/texture.h"
 

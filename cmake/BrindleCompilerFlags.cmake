@@ -25,12 +25,22 @@ else()
   target_compile_options(brindle_bit_exact INTERFACE -ffp-contract=off -fno-fast-math)
 endif()
 
-# Sanitizers for the asan preset: -DBRINDLE_SANITIZE=ON.
+# Sanitizers: -DBRINDLE_SANITIZE=ON (the asan preset) for AddressSanitizer
+# and UBSan, -DBRINDLE_SANITIZE_THREAD=ON (the tsan preset) for
+# ThreadSanitizer; the two cannot share a build.
 option(BRINDLE_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+option(BRINDLE_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(BRINDLE_SANITIZE AND BRINDLE_SANITIZE_THREAD)
+  message(FATAL_ERROR "BRINDLE_SANITIZE and BRINDLE_SANITIZE_THREAD cannot share a build")
+endif()
 if(BRINDLE_SANITIZE AND NOT MSVC)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(BRINDLE_SANITIZE_THREAD AND NOT MSVC)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # The Windows executables carry their runtime with them.

@@ -1,7 +1,9 @@
 # Packages made by `cpack` in a build directory:
-#   Windows build: brindle-<version>-windows.zip with brindle.exe and the README
+#   Windows build: brindle-<version>-windows.zip with brindle.exe,
+#                  brindle-export.exe and the README
 #   native build:  brindle-<version>-linux-<arch>.tar.gz with brindle,
 #                  brindle-export and the README
+# brindle-export installs itself (tools/CMakeLists.txt).
 # The README's picture of the window goes along, so its link works in the
 # unpacked folder.
 
@@ -20,9 +22,6 @@ endif()
 
 if(TARGET brindle)
   install(TARGETS brindle RUNTIME DESTINATION ${BRINDLE_BIN_DESTINATION} COMPONENT brindle EXCLUDE_FROM_ALL)
-endif()
-if(TARGET brindle-export AND NOT WIN32)
-  install(TARGETS brindle-export RUNTIME DESTINATION ${BRINDLE_BIN_DESTINATION} COMPONENT brindle EXCLUDE_FROM_ALL)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_DOC_DESTINATION} COMPONENT brindle EXCLUDE_FROM_ALL)
 if(EXISTS ${PROJECT_SOURCE_DIR}/docs/brindle-window.png)

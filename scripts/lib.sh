@@ -2,22 +2,35 @@
 
 brindle_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
 
-# Installs the Debian packages that are missing, with sudo when not root.
+# Installs the Debian packages that are missing: as root directly, else
+# through sudo. With neither, prints the one command to run as root and fails.
 brindle_install_packages() {
   local wanted=("$@") missing=() p
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
   local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Missing packages. As root, run:" >&2
+      echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+      return 1
+    fi
+    sudo="sudo"
+  fi
+  echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-BRINDLE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev)
-BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 g++-aarch64-linux-gnu qemu-user xvfb xauth xdotool imagemagick x11-utils python3)
+# What building the program and the exporter needs; the tests and the
+# benchmarks need GoogleTest and Google Benchmark besides, and libpng, which
+# decodes the exporter's files in its tests and is its benchmark's baseline.
+BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libdeflate-dev)
+BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev libpng-dev)
+BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+  g++-aarch64-linux-gnu qemu-user xvfb xauth xdotool imagemagick x11-utils python3)
 
 # Starts Xvfb on a free display when none is set; exports DISPLAY.
 brindle_start_xvfb() {

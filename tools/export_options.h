@@ -1,7 +1,8 @@
 // The exporter's command line: what it asks for and how it is read.
 //
-// Types and functions in this file: ExportFormat, ExportOptions,
-// ParsedArguments, ParseExportArguments, ExportUsage, TextureFileName.
+// Types and functions in this file: ExportFormat, NamePattern,
+// ExportOptions, ParsedArguments, ParseExportArguments, ParseNamePattern,
+// ExportUsage, TextureFileName.
 #pragma once
 
 #include <cstdint>
@@ -16,18 +17,30 @@ inline constexpr unsigned kMaxJobs = 256;
 
 enum class ExportFormat { kRaw, kPng };
 
+// A PNG file name with one field for the texture index: the text before
+// and after it, and the field's zero-padded width (0: as many digits as
+// the index has).
+struct NamePattern {
+    std::string prefix = "brindle-";
+    std::string suffix = ".png";
+    int width = 6;
+
+    std::string FileName(uint64_t index) const;
+};
+
 // One export as the command line asks for it. `jobs` 0 means every core.
 struct ExportOptions {
     uint64_t first = 0;
     uint64_t count = 1;
     ExportFormat format = ExportFormat::kRaw;
-    std::string output = "-";  // raw: a file or "-" for stdout; png: a directory
+    std::string output = "-";  // raw: a file or "-" for stdout; png: a directory or "-"
     unsigned jobs = 0;
     std::optional<uint64_t> mosaic_passes;  // set: write the window's picture instead
+    NamePattern name;                       // of png files
 };
 
 struct ParsedArguments {
-    enum class Kind { kExport, kHelp, kError } kind = Kind::kExport;
+    enum class Kind { kExport, kHelp, kVersion, kError } kind = Kind::kExport;
     ExportOptions options;
     std::string error;  // one line, for kError
 };
@@ -36,10 +49,16 @@ struct ParsedArguments {
 // cannot be exported is refused here, before any work starts.
 ParsedArguments ParseExportArguments(std::span<const std::string_view> args);
 
+// Reads a --name pattern: a file name ending in .png with exactly one %d or
+// %0Nd (N from 1 to 20) for the index; %% stands for a percent sign.
+// Returns nothing and sets `error` for anything else.
+std::optional<NamePattern> ParseNamePattern(std::string_view text, std::string& error);
+
 // The text that --help prints.
 std::string_view ExportUsage();
 
-// "brindle-NNNNNN.png": the index zero-padded to six digits, longer if needed.
+// "brindle-NNNNNN.png": the default name, the index zero-padded to six
+// digits, longer if needed.
 std::string TextureFileName(uint64_t index);
 
 }  // namespace brindle::exporter

@@ -12,11 +12,13 @@
 #include <thread>
 
 #include "texture/texture.h"
+#include "texture/tiles.h"
 #include "tools/mosaic.h"
 #include "tools/output_file.h"
 #include "tools/png_encoding.h"
 #include "tools/progress_bar.h"
 #include "tools/quoted.h"
+#include "tools/terminal.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -34,29 +36,44 @@ void EncodePngTexture(uint64_t index, std::vector<uint8_t>& out) {
     out = EncodeRgbPng(texture.data(), kTextureSize, kTextureSize);
 }
 
+// Standard output, checked before the first byte: binary bytes are not for
+// a terminal.
+std::FILE* PrepareStandardOutput(std::FILE* out) {
+    if (IsTerminal(out))
+        throw ExportError("standard output is a terminal; use --output or a pipe");
+#ifdef _WIN32
+    _setmode(_fileno(out), _O_BINARY);  // no CR before LF bytes
+#endif
+    return out;
+}
+
 void WriteStream(std::FILE* out, const std::vector<uint8_t>& bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
         throw ExportError(std::string("cannot write to standard output: ") + std::strerror(errno));
     }
 }
 
-void ExportRaw(const ExportOptions& options, unsigned jobs, ProgressBar& progress, std::FILE* out) {
-    if (options.output == "-") {
-#ifdef _WIN32
-        _setmode(_fileno(out), _O_BINARY);  // no CR before LF bytes
-#endif
-        ExportTextures(options.first, options.count, ExportFormat::kRaw, jobs,
-                       [&](uint64_t index, const std::vector<uint8_t>& bytes) {
-                           WriteStream(out, bytes);
-                           progress.Update(index - options.first + 1);
-                       });
-        if (std::fflush(out) != 0) {
-            throw ExportError(std::string("cannot write to standard output: ") +
-                              std::strerror(errno));
-        }
-        return;
+void FlushStream(std::FILE* out) {
+    if (std::fflush(out) != 0) {
+        throw ExportError(std::string("cannot write to standard output: ") + std::strerror(errno));
     }
-    AtomicOutputFile file(options.output);
+}
+
+// Every texture of the export, in order, into one stream: raw bytes, or the
+// one PNG file that standard output takes.
+void ExportToStandardOutput(const ExportOptions& options, unsigned jobs, ProgressBar& progress,
+                            std::FILE* out) {
+    PrepareStandardOutput(out);
+    ExportTextures(options.first, options.count, options.format, jobs,
+                   [&](uint64_t index, const std::vector<uint8_t>& bytes) {
+                       WriteStream(out, bytes);
+                       progress.Update(index - options.first + 1);
+                   });
+    FlushStream(out);
+}
+
+void ExportRawFile(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
+    OutputFile file(options.output);
     ExportTextures(options.first, options.count, ExportFormat::kRaw, jobs,
                    [&](uint64_t index, const std::vector<uint8_t>& bytes) {
                        file.Write(bytes.data(), bytes.size());
@@ -76,12 +93,12 @@ void MakeDirectory(const fs::path& directory) {
     }
 }
 
-void ExportPng(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
+void ExportPngFiles(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
     const fs::path directory = options.output;
     MakeDirectory(directory);
     ExportTextures(options.first, options.count, ExportFormat::kPng, jobs,
                    [&](uint64_t index, const std::vector<uint8_t>& bytes) {
-                       AtomicOutputFile file(directory / TextureFileName(index));
+                       OutputFile file(directory / options.name.FileName(index));
                        file.Write(bytes.data(), bytes.size());
                        file.Commit();
                        progress.Update(index - options.first + 1);
@@ -90,29 +107,37 @@ void ExportPng(const ExportOptions& options, unsigned jobs, ProgressBar& progres
 
 void ExportMosaic(const ExportOptions& options, unsigned jobs) {
     // Open the target first so that a bad path fails before any work.
-    AtomicOutputFile file(options.output);
+    OutputFile file(options.output);
     const std::vector<Pixel> canvas = ComposeMosaic(*options.mosaic_passes, jobs);
-    const std::vector<uint8_t> png = EncodeRgbPng(canvas.data(), kClientSize, kClientSize);
+    const std::vector<uint8_t> png = EncodeRgbPng(canvas.data(), ::kClientSize, ::kClientSize);
     file.Write(png.data(), png.size());
     file.Commit();
 }
 
 void Export(const ExportOptions& options, std::FILE* out, std::FILE* err) {
-    const bool wants_png = options.format == ExportFormat::kPng || options.mosaic_passes;
-    if (wants_png && !kHavePng) {
-        throw ExportError("PNG output is not available in this build (it has no libpng)");
-    }
     const unsigned jobs = ResolveJobs(options.jobs);
     if (options.mosaic_passes) {
         ExportMosaic(options, jobs);
         return;
     }
     ProgressBar progress(err, options.count, IsTerminal(err));
-    if (options.format == ExportFormat::kPng) {
-        ExportPng(options, jobs, progress);
+    if (options.output == "-") {
+        ExportToStandardOutput(options, jobs, progress, out);
+    } else if (options.format == ExportFormat::kPng) {
+        ExportPngFiles(options, jobs, progress);
     } else {
-        ExportRaw(options, jobs, progress, out);
+        ExportRawFile(options, jobs, progress);
     }
+}
+
+// Writes --help or --version to standard output; a failure is an error too.
+int PrintText(std::string_view text, std::FILE* out, std::FILE* err) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (written && std::fflush(out) == 0)
+        return 0;
+    std::fprintf(err, "brindle-export: cannot write to standard output: %s\n",
+                 std::strerror(errno));
+    return 2;
 }
 
 }  // namespace
@@ -141,6 +166,17 @@ void ExportTextures(uint64_t first, uint64_t count, ExportFormat format, unsigne
     RunOrderedPipeline(first, count, jobs, produce, consume);
 }
 
+std::string VersionText() {
+#ifdef _WIN32
+    const char* build = "Windows";
+#else
+    const char* build = "native";
+#endif
+    return std::string("brindle-export ") + BRINDLE_VERSION + " (" + build +
+           " build, synthesis path " + SynthesisPathInUse() + ", PNG deflate by " +
+           PngDeflaterName() + ")\n";
+}
+
 unsigned ResolveJobs(unsigned requested) {
     if (requested != 0)
         return requested;
@@ -152,8 +188,9 @@ int RunExporter(std::span<const std::string_view> args, std::FILE* out, std::FIL
     const ParsedArguments parsed = ParseExportArguments(args);
     switch (parsed.kind) {
         case ParsedArguments::Kind::kHelp:
-            std::fwrite(ExportUsage().data(), 1, ExportUsage().size(), out);
-            return std::fflush(out) == 0 ? 0 : 2;
+            return PrintText(ExportUsage(), out, err);
+        case ParsedArguments::Kind::kVersion:
+            return PrintText(VersionText(), out, err);
         case ParsedArguments::Kind::kError:
             std::fprintf(err, "brindle-export: %s (see --help)\n", parsed.error.c_str());
             return 2;

@@ -1,12 +1,13 @@
 // The exporter as a whole: command line in, files or bytes out.
 //
 // Functions in this file: RunExporter, ExportTextures, EncodeRawTexture,
-// ResolveJobs.
+// ResolveJobs, VersionText.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,9 @@ void EncodeRawTexture(uint64_t index, std::vector<uint8_t>& out);
 // synthesised on `jobs` threads and handed to `consume` in index order.
 void ExportTextures(uint64_t first, uint64_t count, ExportFormat format, unsigned jobs,
                     const ConsumeItem& consume);
+
+// The line --version prints: program, version, build and the paths in use.
+std::string VersionText();
 
 // The number of threads for --jobs: the value given, or every core for 0.
 unsigned ResolveJobs(unsigned requested);

@@ -1,9 +1,9 @@
 // The picture of the program's window after a number of passes, made without
-// a window: where each pass draws its texture and which texture each tile
-// shows in the end.
+// a window: which texture each tile shows in the end. Where a pass draws is
+// the window's own rule (texture/include/texture/tiles.h).
 //
-// Types and functions in this file: TileOrigin, TileOriginOfPass,
-// MosaicTileSources, ComposeMosaic, and the window's sizes.
+// Functions in this file: MosaicTileSources, ComposeMosaic, and the
+// mosaic's tile count and background.
 #pragma once
 
 #include <array>
@@ -12,29 +12,19 @@
 #include <vector>
 
 #include "texture/texture.h"
+#include "texture/tiles.h"
 
 namespace brindle::exporter {
 
-inline constexpr uint32_t kClientSize = 640;
-inline constexpr uint32_t kTilesPerRow = kClientSize / kTextureSize;
-inline constexpr uint32_t kTileCount = kTilesPerRow * kTilesPerRow;
+inline constexpr uint32_t kMosaicTilesPerRow = ::kClientSize / ::kTileSize;
+inline constexpr uint32_t kTileCount = kMosaicTilesPerRow * kMosaicTilesPerRow;
 // The window class's background (the system's window colour, white) shows
 // wherever no texture has been drawn yet.
 inline constexpr Pixel kBackgroundPixel = 0x00FFFFFF;
 
-struct TileOrigin {
-    uint32_t x, y;
-    bool operator==(const TileOrigin&) const = default;
-};
-
-// The top-left corner of the tile that pass `pass` (counting from 0) draws
-// into. The window's pass counter is 32-bit, and the row offset is formed in
-// 32-bit arithmetic before it is reduced, so it wraps as the window's does.
-TileOrigin TileOriginOfPass(uint32_t pass);
-
 // For each tile (row by row, left to right) the index of the texture that it
 // shows after `passes` passes, or nothing if no pass has drawn it. Pass p draws
-// texture p.
+// texture p, at the window's TileOrigin of its 32-bit pass counter.
 std::array<std::optional<uint64_t>, kTileCount> MosaicTileSources(uint64_t passes);
 
 // The window's client area after `passes` passes, kClientSize rows of

@@ -4,7 +4,11 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
+
+#include "tools/output_file.h"
 
 namespace brindle::exporter {
 namespace {
@@ -31,7 +35,9 @@ public:
         : first_(first),
           count_(count),
           chunk_items_(ChunkItems(count, jobs)),
-          chunk_count_((count + chunk_items_ - 1) / chunk_items_),
+          // Rounded up without forming count + chunk_items_ - 1, which wraps
+          // for counts near 2^64.
+          chunk_count_(count / chunk_items_ + (count % chunk_items_ != 0)),
           produce_(produce),
           slots_(size_t{jobs} * kChunksPerJob) {
         for (Slot& slot : slots_)
@@ -99,10 +105,13 @@ public:
         }
     }
 
-    void Stop(std::exception_ptr error) {
+    // Ends the run; the first error is the one reported, unless `root_cause`
+    // says this one explains the others (workers failing as threads could
+    // not start).
+    void Stop(std::exception_ptr error, bool root_cause = false) {
         {
             std::lock_guard lock(mutex_);
-            if (!error_)
+            if (!error_ || (error && root_cause))
                 error_ = error;
             stopped_ = true;
         }
@@ -119,7 +128,11 @@ private:
     };
 
     uint64_t ChunkStart(uint64_t chunk) const { return chunk * chunk_items_; }
-    uint64_t ChunkEnd(uint64_t chunk) const { return std::min(count_, (chunk + 1) * chunk_items_); }
+    // The last chunk may be short; its nominal end may lie beyond 2^64.
+    uint64_t ChunkEnd(uint64_t chunk) const {
+        return count_ - ChunkStart(chunk) <= chunk_items_ ? count_
+                                                          : ChunkStart(chunk) + chunk_items_;
+    }
 
     const uint64_t first_, count_;  // items
     const uint64_t chunk_items_, chunk_count_;
@@ -153,6 +166,13 @@ void RunOrderedPipeline(uint64_t first, uint64_t count, unsigned jobs, const Pro
     try {
         for (unsigned i = 0; i < jobs; ++i)
             workers.emplace_back([&ring] { ring.Work(); });
+    } catch (const std::system_error& error) {
+        // The system's own text ("Resource temporarily unavailable") does
+        // not say what was tried, nor what helps.
+        ring.Stop(std::make_exception_ptr(ExportError("cannot start " + std::to_string(jobs) +
+                                                      " worker threads: " + error.code().message() +
+                                                      " (try a smaller --jobs)")),
+                  true);
     } catch (...) {
         ring.Stop(std::current_exception());
     }

@@ -1,7 +1,10 @@
 #include "tools/output_file.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -9,17 +12,22 @@
 #include <system_error>
 
 #include "tools/quoted.h"
+#include "tools/terminal.h"
 
 #ifdef _WIN32
 #include <io.h>
 #define BRINDLE_UNLINK _unlink
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #define BRINDLE_UNLINK unlink
 #endif
 
 namespace brindle::exporter {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The temporaries being written, so that an interrupt removes them too. The
 // exporter writes one file at a time; a few slots leave room to spare.
@@ -48,51 +56,244 @@ extern "C" void RemoveTemporariesAndRaise(int signal_number) {
     std::raise(signal_number);
 }
 
-// A name beside the target that no other writer picks: hidden, with a random tag.
-std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
+// A hidden name beside `target` that no other writer picks. It is short and
+// independent of the target's name, so that a target whose name has the
+// longest length the file system allows still gets a temporary.
+fs::path TemporaryBeside(const fs::path& target) {
     static thread_local std::mt19937_64 tags{std::random_device{}()};
-    char tag[24];
-    std::snprintf(tag, sizeof tag, ".%016llx.part", static_cast<unsigned long long>(tags()));
-    std::filesystem::path temporary = target;
-    std::string name = ".";  // appended piecewise: GCC 12 misreports "literal" + string
-    name += target.filename().string();
-    name += tag;
-    temporary.replace_filename(name);
-    return temporary;
+    char name[40];
+    std::snprintf(name, sizeof name, ".brindle-%016llx.part",
+                  static_cast<unsigned long long>(tags()));
+    return target.parent_path() / name;
 }
+
+[[noreturn]] void ThrowFailure(const char* what, const fs::path& path, int error) {
+    throw ExportError(DescribeFailure(what, path, error));
+}
+
+#ifndef _WIN32
+
+// The file that a chain of symlinks ends at. `magic` is set when a link lies
+// under /proc: those stand for open files (/dev/stdout, /dev/fd/N), and
+// their text is no path that a file could be renamed onto. `descriptor` is
+// the number of such a file when it is one of this process's own.
+struct ResolvedTarget {
+    fs::path path;
+    bool magic = false;
+    int descriptor = -1;
+};
+
+// The real directory that `path` lies in, symlinks resolved.
+fs::path RealParent(const fs::path& path) {
+    std::error_code ignored;
+    return fs::canonical(path.has_parent_path() ? path.parent_path() : fs::path("."), ignored);
+}
+
+// N for a link /proc/<this process>/fd/N, else -1.
+int OwnDescriptorNumber(const fs::path& path, const fs::path& real_parent) {
+    if (real_parent != fs::path("/proc/" + std::to_string(getpid()) + "/fd"))
+        return -1;
+    const std::string name = path.filename().string();
+    int number = -1;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+    return ec == std::errc() && end == name.data() + name.size() ? number : -1;
+}
+
+ResolvedTarget ResolveSymlinks(const fs::path& target) {
+    fs::path current = target;
+    for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on a chain
+        const fs::path real_parent = RealParent(current);
+        if (real_parent == "/proc" || real_parent.string().starts_with("/proc/"))
+            return {current, true, OwnDescriptorNumber(current, real_parent)};
+        struct stat status;
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return {current};
+        std::error_code error;
+        const fs::path link = fs::read_symlink(current, error);
+        if (error)
+            throw ExportError("cannot write " + Quoted(target.string()) + ": " + error.message());
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    ThrowFailure("cannot write", target, ELOOP);
+}
+
+#endif
 
 }  // namespace
 
-std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error) {
+std::string DescribeFailure(const char* what, const fs::path& path, int error) {
     return std::string(what) + " " + Quoted(path.string()) + ": " + std::strerror(error);
 }
 
-AtomicOutputFile::AtomicOutputFile(std::filesystem::path target) : target_(std::move(target)) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(target_, ignored)) {
-        throw ExportError("cannot write " + Quoted(target_.string()) + ": it is a directory");
-    }
-    temporary_ = TemporaryNameFor(target_);
-    temporary_name_ = temporary_.string();
-    tracking_slot_ = TrackTemporary(temporary_name_.c_str());
-    file_ = std::fopen(temporary_name_.c_str(), "wb");
-    if (file_ == nullptr)
-        throw ExportError(DescribeFailure("cannot create", target_, errno));
+bool IsWindowsDeviceName(std::string_view file_name) {
+    // The stem: up to the first dot, without trailing spaces.
+    std::string stem(file_name.substr(0, file_name.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '0' && stem[3] <= '9';
 }
 
-AtomicOutputFile::~AtomicOutputFile() {
+#ifndef _WIN32
+
+OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
+    const ResolvedTarget resolved = ResolveSymlinks(target_);
+    if (resolved.magic) {
+        // One of this process's open files is written through its own
+        // descriptor, so that its offset and append mode hold.
+        OpenInPlace(resolved.descriptor);
+        return;
+    }
+    struct stat status {};
+    const bool exists = stat(target_.c_str(), &status) == 0;
+    if (exists) {
+        if (S_ISDIR(status.st_mode))
+            throw ExportError("cannot write " + Quoted(target_.string()) + ": it is a directory");
+        if (!S_ISREG(status.st_mode)) {
+            OpenInPlace(-1);
+            return;
+        }
+        // As cp: a file without write permission is not overwritten, even by
+        // a process that could (root).
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            throw ExportError("cannot write " + Quoted(target_.string()) + ": it is read-only");
+        }
+        if (access(resolved.path.c_str(), W_OK) != 0)
+            ThrowFailure("cannot write", target_, errno);
+        copy_into_target_ = status.st_nlink > 1;
+    } else if (errno != ENOENT) {
+        ThrowFailure("cannot write", target_, errno);
+    }
+    // A replacement starts private and takes the old file's mode before any
+    // byte is written; should that fail, nothing is replaced.
+    OpenTemporary(resolved.path, exists ? 0600 : 0666);
+    if (exists) {
+        // Owner first: changing it may clear the set-user-ID bits again.
+        if (fchown(fileno(file_), status.st_uid, status.st_gid) != 0) {
+            // Only a privileged process may give a file away; others keep theirs.
+        }
+        if (fchmod(fileno(file_), status.st_mode & 07777) != 0) {
+            const int error = errno;
+            Discard();
+            ThrowFailure("cannot keep the mode of", target_, error);
+        }
+    }
+}
+
+void OutputFile::OpenInPlace(int own_descriptor) {
+    const int descriptor = own_descriptor >= 0
+                               ? fcntl(own_descriptor, F_DUPFD_CLOEXEC, 0)
+                               : open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        ThrowFailure("cannot open", target_, errno);
+    if (isatty(descriptor)) {
+        close(descriptor);
+        throw ExportError("cannot write " + Quoted(target_.string()) +
+                          ": it is a terminal; use a file or a pipe");
+    }
+    file_ = fdopen(descriptor, "wb");
+    if (file_ == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        ThrowFailure("cannot open", target_, error);
+    }
+    in_place_ = true;
+}
+
+void OutputFile::OpenTemporary(const fs::path& final_target, unsigned create_mode) {
+    replaced_ = final_target;
+    temporary_ = TemporaryBeside(final_target);
+    temporary_name_ = temporary_.string();
+    // Tracked before it exists, so that no interrupt can come between.
+    tracking_slot_ = TrackTemporary(temporary_name_.c_str());
+    const int flags = (copy_into_target_ ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC;
+    const int descriptor = open(temporary_name_.c_str(), flags, static_cast<mode_t>(create_mode));
+    if (descriptor < 0) {
+        const int error = errno;
+        temporary_.clear();
+        UntrackTemporary(tracking_slot_);
+        tracking_slot_ = -1;
+        ThrowFailure("cannot create", target_, error);
+    }
+    file_ = fdopen(descriptor, copy_into_target_ ? "w+b" : "wb");
+    if (file_ == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        Discard();
+        ThrowFailure("cannot create", target_, error);
+    }
+}
+
+#else  // _WIN32
+
+OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
+    std::error_code ignored;
+    const fs::file_status status = fs::status(target_, ignored);
+    if (fs::is_directory(status))
+        throw ExportError("cannot write " + Quoted(target_.string()) + ": it is a directory");
+    if (IsWindowsDeviceName(target_.filename().string()) ||
+        (fs::exists(status) && !fs::is_regular_file(status))) {
+        OpenInPlace(-1);
+        return;
+    }
+    if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        throw ExportError("cannot write " + Quoted(target_.string()) + ": it is read-only");
+    }
+    OpenTemporary(target_, 0);
+}
+
+void OutputFile::OpenInPlace(int) {
+    file_ = std::fopen(target_.string().c_str(), "wb");
+    if (file_ == nullptr)
+        ThrowFailure("cannot open", target_, errno);
+    if (IsTerminal(file_)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        throw ExportError("cannot write " + Quoted(target_.string()) +
+                          ": it is a terminal; use a file or a pipe");
+    }
+    in_place_ = true;
+}
+
+void OutputFile::OpenTemporary(const fs::path& final_target, unsigned) {
+    replaced_ = final_target;
+    temporary_ = TemporaryBeside(final_target);
+    temporary_name_ = temporary_.string();
+    tracking_slot_ = TrackTemporary(temporary_name_.c_str());
+    // "x": fail rather than share a name with another writer.
+    file_ = std::fopen(temporary_name_.c_str(), "wbx");
+    if (file_ == nullptr) {
+        const int error = errno;
+        temporary_.clear();
+        UntrackTemporary(tracking_slot_);
+        tracking_slot_ = -1;
+        ThrowFailure("cannot create", target_, error);
+    }
+}
+
+#endif
+
+OutputFile::~OutputFile() {
     Discard();
 }
 
-void AtomicOutputFile::Write(const void* data, size_t size) {
+void OutputFile::Write(const void* data, size_t size) {
     if (std::fwrite(data, 1, size, file_) != size) {
         const int error = errno;
         Discard();
-        throw ExportError(DescribeFailure("cannot write", target_, error));
+        ThrowFailure("cannot write", target_, error);
     }
 }
 
-void AtomicOutputFile::Commit() {
+void OutputFile::Commit() {
+    if (copy_into_target_) {
+        CopyTemporaryIntoTarget();
+        return;
+    }
     // fclose flushes, so a full disk can first show here.
     const bool flushed = std::fflush(file_) == 0;
     const int flush_error = errno;
@@ -101,11 +302,12 @@ void AtomicOutputFile::Commit() {
     file_ = nullptr;
     if (!flushed || !closed) {
         Discard();
-        throw ExportError(
-            DescribeFailure("cannot write", target_, !flushed ? flush_error : close_error));
+        ThrowFailure("cannot write", target_, !flushed ? flush_error : close_error);
     }
+    if (in_place_)
+        return;
     std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
+    fs::rename(temporary_, replaced_, error);
     if (error) {
         Discard();
         throw ExportError("cannot write " + Quoted(target_.string()) + ": " + error.message());
@@ -115,13 +317,42 @@ void AtomicOutputFile::Commit() {
     tracking_slot_ = -1;
 }
 
-void AtomicOutputFile::Discard() {
+// The whole output is in the temporary; only now is the target, whose other
+// hard links must see the new contents, truncated and filled.
+void OutputFile::CopyTemporaryIntoTarget() {
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        Discard();
+        ThrowFailure("cannot write", target_, error);
+    }
+    std::FILE* target = std::fopen(replaced_.string().c_str(), "wb");
+    if (target == nullptr) {
+        const int error = errno;
+        Discard();
+        ThrowFailure("cannot open", target_, error);
+    }
+    char buffer[1 << 16];
+    int error = 0;
+    for (size_t got; error == 0 && (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) {
+        if (std::fwrite(buffer, 1, got, target) != got)
+            error = errno;
+    }
+    if (error == 0 && std::ferror(file_))
+        error = EIO;
+    if (std::fclose(target) != 0 && error == 0)
+        error = errno;
+    Discard();
+    if (error != 0)
+        ThrowFailure("cannot write", target_, error);
+}
+
+void OutputFile::Discard() {
     if (file_ != nullptr)
         std::fclose(file_);
     file_ = nullptr;
     if (!temporary_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
+        fs::remove(temporary_, ignored);
         temporary_.clear();
     }
     UntrackTemporary(tracking_slot_);
@@ -129,10 +360,21 @@ void AtomicOutputFile::Discard() {
 }
 
 void RemoveTemporariesOnInterrupt() {
-    for (int signal_number : {SIGINT, SIGTERM})
+    auto handle = [](int signal_number) {
+#ifdef _WIN32
+        if (std::signal(signal_number, RemoveTemporariesAndRaise) == SIG_IGN)
+            std::signal(signal_number, SIG_IGN);
+#else
+        struct sigaction previous;
+        if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            return;
         std::signal(signal_number, RemoveTemporariesAndRaise);
+#endif
+    };
+    handle(SIGINT);
+    handle(SIGTERM);
 #ifdef SIGHUP
-    std::signal(SIGHUP, RemoveTemporariesAndRaise);
+    handle(SIGHUP);
 #endif
 }
 

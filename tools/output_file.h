@@ -1,7 +1,8 @@
-// Files that appear whole or not at all.
+// Output files: whole or not at all where that is possible, and never a
+// replacement of anything the user did not name.
 //
-// Classes and functions in this file: ExportError, AtomicOutputFile,
-// RemoveTemporariesOnInterrupt, DescribeFailure.
+// Classes and functions in this file: ExportError, OutputFile,
+// RemoveTemporariesOnInterrupt, DescribeFailure, IsWindowsDeviceName.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace brindle::exporter {
 
@@ -18,33 +20,65 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Owns a temporary file next to its target. Commit() closes it and renames it
-// onto the target; if that never happens the temporary is removed, so a
-// failed or interrupted write leaves the target as it was. Throws ExportError.
-class AtomicOutputFile {
+// The file the user named as a target, opened for writing. Throws
+// ExportError for a target that cannot or must not be written.
+//
+// A regular file (new or existing) is written under a short hidden temporary
+// name in its directory and renamed onto the target by Commit(); if that
+// never happens the temporary is removed and the target keeps its old
+// contents. A symlink is followed to its final target, which is the one
+// replaced. An existing file keeps its mode (and its owner where the process
+// may set it); one without write permission is refused. A file with other
+// hard links is filled from the finished temporary in place, so that every
+// link shows the new contents.
+//
+// Anything else that exists (a device, a FIFO, a socket, /dev/stdout, a
+// /dev/fd/N of a process substitution; on Windows NUL, CON and the other
+// device names) is opened and written in place, as standard output is. A
+// terminal is refused: the bytes are not for reading on a screen.
+class OutputFile {
 public:
-    explicit AtomicOutputFile(std::filesystem::path target);
-    ~AtomicOutputFile();
-    AtomicOutputFile(const AtomicOutputFile&) = delete;
-    AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+    explicit OutputFile(std::filesystem::path target);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(const void* data, size_t size);
     void Commit();
 
+    // True when the target is written directly rather than through a temporary.
+    bool in_place() const { return in_place_; }
+
 private:
+    // Writes the target itself: the descriptor given (a copy of it), or
+    // for -1 the path opened.
+    void OpenInPlace(int own_descriptor);
+    // `create_mode`: the permission bits it is made with (POSIX; the umask applies).
+    void OpenTemporary(const std::filesystem::path& final_target, unsigned create_mode);
+    void CopyTemporaryIntoTarget();
     void Discard();
 
-    std::filesystem::path target_, temporary_;
-    std::string temporary_name_;  // what an interrupt removes
+    std::filesystem::path target_;     // as the user named it, for messages
+    std::filesystem::path replaced_;   // the final target of a temporary
+    std::filesystem::path temporary_;  // empty once committed or discarded
+    std::string temporary_name_;       // what an interrupt removes
     int tracking_slot_ = -1;
     std::FILE* file_ = nullptr;
+    bool in_place_ = false;
+    bool copy_into_target_ = false;  // a hard-linked target, filled in place
 };
 
 // Makes SIGINT, SIGTERM (and SIGHUP where it exists) remove every temporary
 // still being written before the process ends as the signal would end it.
+// A signal that the process started with ignored (nohup, a background job)
+// stays ignored.
 void RemoveTemporariesOnInterrupt();
 
 // A one-line description of a failed operation on `path` with errno's text.
 std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error);
+
+// Whether Windows takes a file name as a device: CON, PRN, AUX, NUL, COM0-9
+// or LPT0-9 in any case, alone or before an extension, in any directory.
+bool IsWindowsDeviceName(std::string_view file_name);
 
 }  // namespace brindle::exporter

@@ -1,7 +1,9 @@
-// PNG encoding of Pixel images, through libpng. Builds without libpng (the
-// Windows build) have no PNG support; kHavePng says which this is.
+// PNG encoding of Pixel images: 8-bit RGB, every row with the Up filter, the
+// image data deflated by a compression library at a fast level (libdeflate
+// on native builds, zlib on Windows). That makes a texture's file in a
+// fraction of libpng's default time at about the same size.
 //
-// Functions in this file: EncodeRgbPng.
+// Functions in this file: EncodeRgbPng, PngDeflaterName.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +13,12 @@
 
 namespace brindle::exporter {
 
-#ifdef BRINDLE_EXPORT_HAVE_PNG
-inline constexpr bool kHavePng = true;
-#else
-inline constexpr bool kHavePng = false;
-#endif
-
 // An 8-bit RGB PNG file of `width` x `height` Pixels, rows top to bottom
-// without gaps. Throws ExportError if libpng fails or is not built in.
+// without gaps. Throws std::bad_alloc if the compressor cannot be made and
+// ExportError if it fails. Safe to call from several threads at once.
 std::vector<uint8_t> EncodeRgbPng(const Pixel* pixels, uint32_t width, uint32_t height);
+
+// The library that deflates the image data, with its version, for --version.
+const char* PngDeflaterName();
 
 }  // namespace brindle::exporter

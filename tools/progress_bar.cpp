@@ -1,19 +1,52 @@
 #include "tools/progress_bar.h"
 
 #include <algorithm>
+#include <cmath>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "tools/terminal.h"
 
 namespace brindle::exporter {
 namespace {
 
-constexpr int kBarWidth = 40;
+constexpr int kMinBarWidth = 10;
 constexpr auto kQuietPeriod = std::chrono::seconds(1);
 constexpr auto kRedrawPeriod = std::chrono::milliseconds(100);
+
+// "1:05", "2:03:07"; hours grow as needed.
+std::string FormatDuration(uint64_t seconds) {
+    char text[48];
+    const uint64_t hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
+    if (hours > 0) {
+        std::snprintf(
+            text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(hours),
+            static_cast<unsigned long long>(minutes), static_cast<unsigned long long>(rest));
+    } else {
+        std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(minutes),
+                      static_cast<unsigned long long>(rest));
+    }
+    return text;
+}
+
+// " 1234/s 0:12 left", or " --/s" before anything is done.
+std::string FormatRate(uint64_t done, uint64_t total, double seconds) {
+    if (done == 0 || !(seconds > 0))
+        return " --/s";
+    const double rate = static_cast<double>(done) / seconds;
+    char text[64];
+    std::snprintf(text, sizeof text, " %.0f/s", rate);
+    std::string result = text;
+    const double left = static_cast<double>(total - done) / rate;
+    // Beyond what 64 bits of seconds hold the time left is just "long".
+    // (Appended piecewise: GCC 12 misreports "literal" + string.)
+    if (left < 1e18) {
+        result += ' ';
+        result += FormatDuration(static_cast<uint64_t>(std::ceil(left)));
+        result += " left";
+    } else {
+        result += " long";
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -36,32 +69,37 @@ void ProgressBar::Update(uint64_t done) {
         return;
     if (drawn_ && !finished && now - last_draw_ < kRedrawPeriod)
         return;
-    std::fprintf(stream_, "\r%s", FormatProgressLine(done, total_).c_str());
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    std::fprintf(stream_, "\r%s",
+                 FormatProgressLine(done, total_, seconds, TerminalColumns(stream_)).c_str());
     std::fflush(stream_);
     drawn_ = true;
     last_draw_ = now;
 }
 
-std::string FormatProgressLine(uint64_t done, uint64_t total) {
+std::string FormatProgressLine(uint64_t done, uint64_t total, double seconds, int columns) {
     done = std::min(done, total);
+    const size_t width = static_cast<size_t>(std::max(columns, 2) - 1);
     // Long double keeps the fraction meaningful for counts beyond 2^53.
     const long double fraction = total == 0 ? 1.0L : static_cast<long double>(done) / total;
-    const int filled = static_cast<int>(fraction * kBarWidth);
-    const int percent = static_cast<int>(fraction * 100);
     char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "] %3d%% %llu/%llu", percent,
+    std::snprintf(numbers, sizeof numbers, "%3d%% %llu/%llu", static_cast<int>(fraction * 100),
                   static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
-    std::string line = "[";
-    line.append(filled, '#').append(kBarWidth - filled, '.').append(numbers);
-    return line;
-}
+    std::string text = numbers;
+    text += FormatRate(done, total, seconds);
 
-bool IsTerminal(std::FILE* stream) {
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
+    std::string line;
+    const size_t frame = 3;  // "[", "] "
+    if (width >= text.size() + frame + kMinBarWidth) {
+        const size_t bar = width - text.size() - frame;
+        const size_t filled = static_cast<size_t>(fraction * bar);
+        line.assign(1, '[');
+        line.append(filled, '#').append(bar - filled, '.').append("] ").append(text);
+    } else {
+        line = text.substr(0, width);
+    }
+    line.resize(width, ' ');
+    return line;
 }
 
 }  // namespace brindle::exporter

@@ -1,7 +1,6 @@
 // A progress bar on a terminal, for exports that take a while.
 //
-// Classes and functions in this file: ProgressBar, FormatProgressLine,
-// IsTerminal.
+// Classes and functions in this file: ProgressBar, FormatProgressLine.
 #pragma once
 
 #include <chrono>
@@ -12,7 +11,8 @@
 namespace brindle::exporter {
 
 // Draws the bar on `stream` once the export has run for a second, redrawing
-// it at most ten times a second; never draws when disabled.
+// it at most ten times a second to the terminal's current width; never
+// draws when disabled.
 class ProgressBar {
 public:
     ProgressBar(std::FILE* stream, uint64_t total, bool enabled);
@@ -32,9 +32,11 @@ private:
     Clock::time_point start_, last_draw_;
 };
 
-// "[#########...........]  45% 450/1000": the line the bar redraws.
-std::string FormatProgressLine(uint64_t done, uint64_t total);
-
-bool IsTerminal(std::FILE* stream);
+// The line the bar redraws, "[#####.....]  45% 450/1000 1234/s 0:12 left",
+// in at most `columns` - 1 characters (a line that reaches the last column
+// wraps on many terminals) and padded with spaces to that length, so that
+// it covers the previous line. The bar shrinks first, then goes; the
+// numbers are cut last. `seconds` is the time since the export started.
+std::string FormatProgressLine(uint64_t done, uint64_t total, double seconds, int columns);
 
 }  // namespace brindle::exporter

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -18,7 +19,7 @@ LRESULT OnNcCreate(HWND hwnd, LPARAM lparam) {
     Window* window = PeekWindowLocked(hwnd);
     if (window != nullptr && create != nullptr && create->lpszName != nullptr &&
         !IS_INTRESOURCE(create->lpszName))
-        window->text = create->lpszName;
+        return StoreTextLocked(*window, create->lpszName) ? TRUE : FALSE;
     return TRUE;
 }
 
@@ -75,7 +76,7 @@ LRESULT OnWindowPosChanged(HWND hwnd, LPARAM lparam) {
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     if ((pos->flags & kNoClientSize) == 0)
         SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(client.right - client.left, client.bottom - client.top));
+                     MAKELPARAM(RectWidth(client), RectHeight(client)));
     return 0;
 }
 
@@ -85,7 +86,8 @@ LRESULT OnSetText(HWND hwnd, LPARAM lparam) {
     Window* window = PeekWindowLocked(hwnd);
     if (window == nullptr)
         return FALSE;
-    window->text = text != nullptr ? text : "";
+    if (!StoreTextLocked(*window, text != nullptr ? text : ""))
+        return FALSE;
     SyncDisplayLocked(*window);
     return TRUE;
 }
@@ -147,6 +149,70 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wparam) {
     return 0;
 }
 
+// Erasing is the class brush's work: without one nothing is erased, and
+// the window must erase for itself. (The brush's colour is not painted:
+// new client pixels are black.)
+LRESULT OnEraseBackground(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = PeekWindowLocked(hwnd);
+    return window != nullptr && window->window_class != nullptr &&
+                   window->window_class->background != nullptr
+               ? 1
+               : 0;
+}
+
+bool Inside(const RECT& rect, int x, int y) {
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+// Which part of the window a screen point is over: outside, the client
+// area, the caption, a sizing edge of a thick frame, or another border.
+LRESULT OnNcHitTest(HWND hwnd, LPARAM lparam) {
+    const int x = static_cast<SHORT>(LOWORD(lparam));
+    const int y = static_cast<SHORT>(HIWORD(lparam));
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = PeekWindowLocked(hwnd);
+    if (window == nullptr)
+        return HTNOWHERE;
+    POINT origin = {0, 0};
+    if (Window* parent = PeekWindowLocked(window->parent))
+        origin = ClientOriginOnScreenLocked(*parent);
+    RECT outer = window->window_rect;
+    RECT client = window->client_rect;
+    for (RECT* rect : {&outer, &client}) {
+        rect->left += origin.x;
+        rect->right += origin.x;
+        rect->top += origin.y;
+        rect->bottom += origin.y;
+    }
+    if (!Inside(outer, x, y))
+        return HTNOWHERE;
+    if (Inside(client, x, y))
+        return HTCLIENT;
+    if ((window->style & WS_CAPTION) == WS_CAPTION && y < client.top && x >= client.left &&
+        x < client.right && y >= client.top - MetricLocked(SM_CYCAPTION))
+        return HTCAPTION;
+    if ((window->style & WS_THICKFRAME) == 0)
+        return HTBORDER;
+    const bool left = x < client.left;
+    const bool right = x >= client.right;
+    if (y < client.top)
+        return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (y >= client.bottom)
+        return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    return left ? HTLEFT : HTRIGHT;
+}
+
+// An activated window takes the keyboard focus.
+LRESULT OnActivate(HWND hwnd, WPARAM wparam) {
+    if (LOWORD(wparam) == WA_INACTIVE)
+        return 0;
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    if (PeekWindowLocked(hwnd) != nullptr)
+        SetFocusLocked(lock, hwnd);
+    return 0;
+}
+
 }  // namespace
 }  // namespace brindle::platform::native
 
@@ -177,13 +243,15 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             return OnSysCommand(hWnd, wParam);
         case WM_SYSKEYDOWN:
             return OnSysKeyDown(hWnd, wParam, lParam);
+        case WM_ACTIVATE:
+            return OnActivate(hWnd, wParam);
         case WM_ERASEBKGND:
-            return 1;  // the background counts as erased
+            return OnEraseBackground(hWnd);
         case WM_NCACTIVATE:
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_NCHITTEST:
-            return HTCLIENT;
+            return OnNcHitTest(hWnd, lParam);
         case WM_MOUSEACTIVATE:
             return 1;  // MA_ACTIVATE
         default:

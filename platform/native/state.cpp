@@ -61,6 +61,11 @@ ThreadState::~ThreadState() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.queues.erase(id);
+    // The thread's windows end with it, without messages: there is no one
+    // left to run their procedures.
+    for (size_t i = state.windows.size(); i-- > 0;)
+        if (i < state.windows.size() && state.windows[i]->thread == id)
+            FreeWindowLocked(*state.windows[i]);
     // Senders still waiting on this thread get 0, as when a window's thread ends.
     for (SentMessage* sent : queue->incoming) {
         sent->done = true;

@@ -1,6 +1,6 @@
 // Where each pass of the main loop draws: the tile arithmetic in its exact
 // types, including the 32-bit wrap of the row offset.
-#include "app/Tiles.h"
+#include "texture/tiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
 // Errors: the per-thread last error, the system's texts through
 // FormatMessageA and LocalFree, and message boxes.
 #include <atomic>
+#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "tests/platform/support.h"
 
@@ -185,6 +187,100 @@ TEST_F(ErrorTest, MessageBoxStylesBeyondTheButtonSetsFail) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MSGBOX_STYLE));
 }
 #endif
+
+// FORMAT_MESSAGE_FROM_STRING: the caller's text with its inserts and
+// escapes, from an argument array or the caller's variable arguments.
+std::string FromString(const char* format, DWORD flags, const DWORD_PTR* arguments) {
+    char buffer[128] = {};
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_STRING | flags, format, 0, 0, buffer, sizeof buffer,
+                       reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(arguments)));
+    return length == 0 ? "<failed>" : std::string(buffer, length);
+}
+
+std::string FromStringVarArgs(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    char buffer[128] = {};
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_STRING, format, 0, 0, buffer, sizeof buffer, &arguments);
+    va_end(arguments);
+    return length == 0 ? "<failed>" : std::string(buffer, length);
+}
+
+TEST_F(ErrorTest, FormatMessageFormatsTheCallersString) {
+    const DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>("Ann"), 3, 0x2A,
+                                   reinterpret_cast<DWORD_PTR>("xy")};
+    const struct {
+        const char* format;
+        DWORD flags;
+        const char* expected;
+    } cases[] = {
+        {"Hello %1, you have %2!d! items.%n", FORMAT_MESSAGE_ARGUMENT_ARRAY,
+         "Hello Ann, you have 3 items.\r\n"},
+        {"%2!u!-%3!x!-%3!04X!-%4!5s!|%1!-5s!|", FORMAT_MESSAGE_ARGUMENT_ARRAY,
+         "3-2a-002A-   xy|Ann  |"},
+        {"100%% %t%.%!% done%0 and more", FORMAT_MESSAGE_ARGUMENT_ARRAY, "100% \t.! done"},
+        {"kept %1 and %2!d! %n", FORMAT_MESSAGE_IGNORE_INSERTS, "kept %1 and %2!d! \r\n"},
+        // The text's own line breaks stay; with the widest width mask they
+        // are left out, and only %n breaks the line.
+        {"one\r\ntwo\r\n", FORMAT_MESSAGE_ARGUMENT_ARRAY, "one\r\ntwo\r\n"},
+        {"one\r\ntwo\nthree%nfour\r\n",
+         FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_MAX_WIDTH_MASK, "one two three\r\nfour "},
+        // Nothing to give: 0, the count, as for a failure.
+        {"", FORMAT_MESSAGE_ARGUMENT_ARRAY, "<failed>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromString(c.format, c.flags, arguments), c.expected) << c.format;
+    }
+    EXPECT_EQ(FromStringVarArgs("%1 is %2!d!", "seven", 7), "seven is 7");
+}
+
+TEST_F(ErrorTest, FormatMessageFromAStringCanAllocateTheBuffer) {
+    const DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>("world")};
+    char* buffer = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+        "hello %1", 0, 0, reinterpret_cast<LPSTR>(&buffer), 0,
+        reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(arguments)));
+    ASSERT_EQ(length, 11u);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_STREQ(buffer, "hello world");
+    EXPECT_EQ(LocalFree(buffer), nullptr);
+    char small[4] = {};
+    SetLastError(0);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, "hello %1",
+                             0, 0, small, sizeof small,
+                             reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(arguments))),
+              0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+// Long inserts are whole; past 64 KB the output is refused.
+TEST_F(ErrorTest, FormatMessageFromAStringIsBoundedAt64Kilobytes) {
+    const DWORD flags =
+        FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY;
+    for (const auto& [length, format, expected] :
+         {std::tuple{size_t{5000}, "<%1>", DWORD{5002}}, std::tuple{size_t{70000}, "%1", DWORD{0}},
+          std::tuple{size_t{1}, "%1!70000s!", DWORD{0}}}) {
+        const std::string insert(length, 'x');
+        const DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(insert.c_str())};
+        char* buffer = nullptr;
+        SetLastError(0);
+        EXPECT_EQ(FormatMessageA(flags, format, 0, 0, reinterpret_cast<LPSTR>(&buffer), 0,
+                                 reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(arguments))),
+                  expected)
+            << format;
+        if (expected == 0) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)) << format;
+        } else {
+            ASSERT_NE(buffer, nullptr);
+            EXPECT_EQ(std::string(buffer), "<" + insert + ">");
+        }
+        if (buffer != nullptr)
+            LocalFree(buffer);
+    }
+}
 
 }  // namespace
 }  // namespace conformance

@@ -310,5 +310,74 @@ TEST_F(GdiTest, DeleteObjectRefusesASelectedBitmap) {
 }
 #endif
 
+// A bitmap's sides have no limit of their own; only its whole size is bounded.
+TEST_F(GdiTest, ALongBitmapIsMadeAndAHugeOneRefused) {
+    HBITMAP wide = CreateCompatibleBitmap(screen_, 40000, 2);
+    ASSERT_NE(wide, nullptr);
+    BITMAP info = {};
+    ASSERT_EQ(GetObjectA(wide, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 40000);
+    EXPECT_EQ(info.bmHeight, 2);
+    EXPECT_TRUE(DeleteObject(wide));
+    HBITMAP tall = CreateCompatibleBitmap(screen_, 1, 70000);
+    ASSERT_NE(tall, nullptr);
+    EXPECT_TRUE(DeleteObject(tall));
+    SetLastError(0);
+    EXPECT_EQ(CreateCompatibleBitmap(screen_, 0x7FFFFFFF, 0x7FFFFFFF), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    SetLastError(0);
+    EXPECT_EQ(CreateCompatibleBitmap(screen_, 100000, 100000), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// A memory DC starts with a monochrome 1x1 bitmap, so a bitmap compatible
+// with it is monochrome: one bit a pixel, rows of whole 16-bit words.
+TEST_F(GdiTest, ABitmapCompatibleWithAFreshMemoryDcIsMonochrome) {
+    HDC memory = CreateCompatibleDC(screen_);
+    ASSERT_NE(memory, nullptr);
+    HBITMAP mono = CreateCompatibleBitmap(memory, 20, 3);
+    ASSERT_NE(mono, nullptr);
+    BITMAP info = {};
+    ASSERT_EQ(GetObjectA(mono, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 20);
+    EXPECT_EQ(info.bmHeight, 3);
+    EXPECT_EQ(info.bmWidthBytes, 4);
+    EXPECT_EQ(info.bmPlanes, 1);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    // One bit a pixel, the first pixel in the top bit; 1 is white.
+    const unsigned char bits[12] = {0xF0, 0x0F, 0xA0, 0x00, 0x00, 0x00,
+                                    0x00, 0x00, 0xFF, 0xFF, 0xF0, 0x00};
+    EXPECT_EQ(SetBitmapBits(mono, sizeof bits, bits), static_cast<LONG>(sizeof bits));
+    unsigned char back[12] = {};
+    EXPECT_EQ(GetBitmapBits(mono, sizeof back, back), static_cast<LONG>(sizeof back));
+    EXPECT_EQ(std::memcmp(back, bits, sizeof bits), 0);
+    // Copied into a colour bitmap, 1 bits are white and 0 bits black.
+    BitmapInDc colour(screen_, 20, 3);
+    ASSERT_TRUE(colour.ok());
+    HGDIOBJ old = SelectObject(memory, mono);
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(BitBlt(colour.dc(), 0, 0, 20, 3, memory, 0, 0, SRCCOPY));
+    std::vector<uint32_t> pixels(20 * 3);
+    ASSERT_EQ(GetBitmapBits(colour.bitmap(), 20 * 3 * 4, pixels.data()), 20 * 3 * 4);
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixels[4] & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixels[12] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixels[20 + 5] & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixels[2 * 20 + 16] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixels[2 * 20 + 18] & 0xFFFFFF, 0xFFFFFFu);
+    // Colour into monochrome: the background colour (white) becomes 1,
+    // every other colour 0.
+    std::vector<uint32_t> shades = {0xFFFFFF, 0x000000, 0xFEFFFF, 0x808080};
+    shades.resize(20 * 3, 0xFFFFFF);
+    ASSERT_EQ(SetBitmapBits(colour.bitmap(), 20 * 3 * 4, shades.data()), 20 * 3 * 4);
+    ASSERT_TRUE(BitBlt(memory, 0, 0, 20, 3, colour.dc(), 0, 0, SRCCOPY));
+    ASSERT_EQ(GetBitmapBits(mono, sizeof back, back), static_cast<LONG>(sizeof back));
+    EXPECT_EQ(back[0], 0x8F);
+    EXPECT_EQ(back[1], 0xFF);
+    SelectObject(memory, old);
+    EXPECT_TRUE(DeleteObject(mono));
+    EXPECT_TRUE(DeleteDC(memory));
+}
+
 }  // namespace
 }  // namespace conformance

@@ -2,6 +2,8 @@
 // sending and dispatching, keyboard translation, accelerators and the
 // default procedure's actions.
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "tests/platform/support.h"
@@ -50,6 +52,66 @@ TEST_F(MessageTest, PeekingLeavesTheQuitInPlace) {
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
     EXPECT_EQ(msg.wParam, 9u);
+}
+
+// GetMessageA returns 0 for every WM_QUIT it retrieves, however it came.
+struct QuitCase {
+    const char* name;
+    std::function<void()> post;
+};
+
+class QuitTest : public PlatformTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitTest, GetMessageReturnsZeroForIt) {
+    GetParam().post();
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, QuitTest,
+    ::testing::Values(QuitCase{"PostQuitMessage", [] { PostQuitMessage(5); }},
+                      QuitCase{"PostMessageA", [] { PostMessageA(nullptr, WM_QUIT, 5, 0); }},
+                      QuitCase{"PostThreadMessageA",
+                               [] { PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 5, 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The quit is retrieved whatever the range filter, even while other posted
+// messages wait outside it; they stay.
+TEST_F(MessageTest, QuitPassesEveryRangeFilter) {
+    PostMessageA(nullptr, kFirst, 0, 0);
+    PostQuitMessage(4);
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, nullptr, kSecond, kSecond), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 4u);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, kFirst);
+}
+
+TEST_F(MessageTest, QuitPassesAWindowFilter) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    PostMessageA(nullptr, kFirst, 0, 0);
+    PostQuitMessage(2);
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, hwnd, 0, 0), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.hwnd, nullptr);
+}
+
+// A WM_QUIT posted like any other message is filtered like one.
+TEST_F(MessageTest, APostedQuitKeepsItsPlaceAndFilter) {
+    PostMessageA(nullptr, WM_QUIT, 1, 0);
+    PostMessageA(nullptr, kFirst, 0, 0);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, kFirst, kFirst, PM_REMOVE));
+    EXPECT_EQ(msg.message, kFirst);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
 }
 
 TEST_F(MessageTest, FiltersChooseByRangeAndWindow) {
@@ -107,12 +169,13 @@ TEST_F(MessageTest, AWindowsPostedMessagesRunOnItsOwnThread) {
     });
     poster.join();
     MSG msg = {};
+    recorder_.Clear();
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
-    DispatchMessageA(&msg);
+    Dispatch(msg);
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
-    DispatchMessageA(&msg);
-    EXPECT_EQ(recorder_.Count(kFirst, hwnd), 1);
-    EXPECT_EQ(recorder_.Count(kSecond, hwnd), 1);
+    Dispatch(msg);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{kFirst, kPosted | kWParam, 5}, {kSecond, kPosted | kWParam, 6}}));
     EXPECT_EQ(recorder_.First(kFirst)->thread, GetCurrentThreadId());
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
@@ -123,9 +186,7 @@ TEST_F(MessageTest, SendMessageCallsTheProcedureDirectly) {
     recorder_.answers[kFirst] = 42;
     recorder_.Clear();
     EXPECT_EQ(SendMessageA(hwnd, kFirst, 7, 8), 42);
-    ASSERT_EQ(recorder_.messages.size(), 1u);
-    EXPECT_EQ(recorder_.messages[0].wparam, 7u);
-    EXPECT_EQ(recorder_.messages[0].lparam, 8);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{kFirst, kWParam | kLParam, 7, 8}}));
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
@@ -213,10 +274,8 @@ TEST_F(MessageTest, DispatchRunsTheProcedureWithTheMessage) {
     MSG msg = {};
     ASSERT_TRUE(PeekMessageA(&msg, hwnd, kFirst, kFirst, PM_REMOVE));
     recorder_.Clear();
-    EXPECT_EQ(DispatchMessageA(&msg), 5);
-    ASSERT_EQ(recorder_.Count(kFirst), 1);
-    EXPECT_EQ(recorder_.First(kFirst)->wparam, 3u);
-    EXPECT_EQ(recorder_.First(kFirst)->lparam, 4);
+    EXPECT_EQ(Dispatch(msg), 5);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{kFirst, kPosted | kWParam | kLParam, 3, 4}}));
 }
 
 TEST_F(MessageTest, TranslateMessageMakesTheCharacterOfAKey) {
@@ -242,14 +301,12 @@ TEST_F(MessageTest, AMatchingAcceleratorBecomesACommandAndTakesTheKey) {
     MSG f6 = {hwnd, WM_KEYDOWN, VK_F6, 1 | (0x40 << 16), 0, {0, 0}};
     recorder_.Clear();
     EXPECT_NE(TranslateAcceleratorA(hwnd, table, &f6), 0);
-    const Recorded* command = recorder_.First(WM_COMMAND);
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(LOWORD(command->wparam), 101);
-    EXPECT_EQ(HIWORD(command->wparam), 1);  // from an accelerator
+    // 1 in the high word: from an accelerator.
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_COMMAND, kWParam, MAKEWPARAM(101, 1)}}));
     MSG other = {hwnd, WM_KEYDOWN, VK_F7, 1 | (0x41 << 16), 0, {0, 0}};
     recorder_.Clear();
     EXPECT_EQ(TranslateAcceleratorA(hwnd, table, &other), 0);
-    EXPECT_EQ(recorder_.Count(WM_COMMAND), 0);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {}));
     EXPECT_TRUE(DestroyAcceleratorTable(table));
     EXPECT_FALSE(DestroyAcceleratorTable(table));
     EXPECT_EQ(TranslateAcceleratorA(hwnd, table, &f6), 0);
@@ -258,9 +315,10 @@ TEST_F(MessageTest, AMatchingAcceleratorBecomesACommandAndTakesTheKey) {
 TEST_F(MessageTest, DefaultCloseDestroysTheWindow) {
     HWND hwnd = MakeWindow(WS_POPUP);
     ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
     EXPECT_EQ(DefWindowProcA(hwnd, WM_CLOSE, 0, 0), 0);
     EXPECT_FALSE(IsWindow(hwnd));
-    EXPECT_EQ(recorder_.Count(WM_DESTROY, hwnd), 1);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_DESTROY}, {WM_NCDESTROY}}));
 }
 
 TEST_F(MessageTest, SystemCloseCommandSendsClose) {
@@ -268,7 +326,11 @@ TEST_F(MessageTest, SystemCloseCommandSendsClose) {
     ASSERT_NE(hwnd, nullptr);
     recorder_.Clear();
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(InOrder(recorder_.Sequence(hwnd), {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{WM_SYSCOMMAND, kWParam, SC_CLOSE},
+                                 {WM_CLOSE, kDefProc},
+                                 {WM_DESTROY, kDefProc},
+                                 {WM_NCDESTROY, kDefProc}}));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
@@ -279,22 +341,30 @@ TEST_F(MessageTest, AltF4AsksTheWindowToClose) {
     // Bit 29: Alt is down. Scan code 0x3E is F4.
     const LPARAM alt_f4 = 1 | (0x3E << 16) | (LPARAM{1} << 29);
     SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, alt_f4);
-    Pump();  // the system command may be posted rather than sent
-    EXPECT_TRUE(
-        InOrder(recorder_.Sequence(hwnd), {WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
-    const Recorded* command = recorder_.First(WM_SYSCOMMAND);
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->wparam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+    Pump();  // the system command is posted
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{WM_SYSKEYDOWN, kWParam, VK_F4},
+                                 {WM_SYSCOMMAND, kPosted | kWParam, SC_CLOSE},
+                                 {WM_CLOSE, kDefProc},
+                                 {WM_WINDOWPOSCHANGING, kDefProc},
+                                 {WM_WINDOWPOSCHANGED, kDefProc},
+                                 {WM_NCACTIVATE, kDefProc | kWParam, FALSE},
+                                 {WM_ACTIVATE, kDefProc | kWParam, WA_INACTIVE},
+                                 {WM_ACTIVATEAPP, kDefProc | kWParam, FALSE},
+                                 {WM_KILLFOCUS, kDefProc},
+                                 {WM_DESTROY, kDefProc},
+                                 {WM_NCDESTROY, kDefProc}}));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(MessageTest, F4WithoutAltDoesNothing) {
     HWND hwnd = MakeWindow(WS_OVERLAPPED | WS_SYSMENU);
     ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
     SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, 1 | (0x3E << 16));
     Pump();
     EXPECT_TRUE(IsWindow(hwnd));
-    EXPECT_EQ(recorder_.Count(WM_CLOSE), 0);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_SYSKEYDOWN}}));
 }
 
 TEST_F(MessageTest, DefaultResultsOfPlainMessages) {
@@ -321,6 +391,89 @@ TEST_F(MessageTest, MessagesPostedToADestroyedWindowAreDropped) {
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, kSecond);
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// The keypad's operator keys make their characters too.
+TEST_F(MessageTest, TranslateMessageMakesTheKeypadsOperators) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    struct Key {
+        UINT key;
+        LPARAM scan;  // scan code and extended-key bit
+        char character;
+    };
+    const LPARAM kExtended = LPARAM{1} << 24;
+    for (const Key k :
+         {Key{VK_MULTIPLY, 0x37, '*'}, Key{VK_ADD, 0x4E, '+'}, Key{VK_SUBTRACT, 0x4A, '-'},
+          Key{VK_DIVIDE, 0x35 | (kExtended >> 16), '/'}}) {
+        const MSG key = {hwnd, WM_KEYDOWN, k.key, 1 | (k.scan << 16), 0, {0, 0}};
+        EXPECT_TRUE(TranslateMessage(&key));
+        MSG msg = {};
+        ASSERT_TRUE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) << k.character;
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR)) << k.character;
+        EXPECT_EQ(msg.wParam, static_cast<WPARAM>(k.character));
+        EXPECT_FALSE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
+    }
+}
+
+// The default background erase erases only with a class brush, and the
+// default hit test knows the client area, the caption and the outside.
+class DefaultAnswerTest : public PlatformTest {
+protected:
+    HWND MakeWindowOfBrushlessClass() {
+        WNDCLASSEXA brushless = {};
+        brushless.cbSize = sizeof brushless;
+        brushless.lpfnWndProc = RecordingProc;
+        brushless.hInstance = instance_;
+        brushless.lpszClassName = "BrindleBrushless";
+        if (RegisterClassExA(&brushless) == 0)
+            return nullptr;
+        registered_ = true;
+        HWND hwnd = CreateWindowExA(0, "BrindleBrushless", "", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                    nullptr, instance_, nullptr);
+        if (hwnd != nullptr)
+            windows_.push_back(hwnd);
+        return hwnd;
+    }
+    void TearDown() override {
+        PlatformTest::TearDown();
+        if (registered_)
+            UnregisterClassA("BrindleBrushless", instance_);
+    }
+    bool registered_ = false;
+};
+
+TEST_F(DefaultAnswerTest, EraseBackgroundReportsWhetherAClassBrushErased) {
+    HWND brushed = MakeWindow(WS_POPUP | WS_VISIBLE);
+    HWND brushless = MakeWindowOfBrushlessClass();
+    ASSERT_NE(brushless, nullptr);
+    HDC dc = GetDC(brushed);
+    EXPECT_NE(DefWindowProcA(brushed, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(brushed, dc);
+    dc = GetDC(brushless);
+    EXPECT_EQ(DefWindowProcA(brushless, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(brushless, dc);
+}
+
+TEST_F(DefaultAnswerTest, HitTestingFindsTheClientTheCaptionAndTheOutside) {
+    HWND hwnd = MakeWindow(WS_POPUP | WS_CAPTION | WS_VISIBLE, nullptr, 0, 200, 150);
+    ASSERT_NE(hwnd, nullptr);
+    RECT outer = {};
+    GetWindowRect(hwnd, &outer);
+    const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+    const int caption_y = outer.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2;
+    const struct {
+        int x, y;
+        LRESULT hit;
+    } points[] = {
+        {outer.left + 100, outer.top + 100, HTCLIENT},
+        {outer.left + 100, caption_y, HTCAPTION},
+        {outer.left - 5, outer.top + 100, HTNOWHERE},
+        {outer.right + 40, outer.bottom + 40, HTNOWHERE},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(DefWindowProcA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), p.hit)
+            << p.x << "," << p.y;
 }
 
 }  // namespace

@@ -129,10 +129,12 @@ TEST_F(HookTest, AMessageBoxDispatchesWhatIsWaiting) {
     HWND hwnd = MakeWindow(WS_POPUP);
     PostMessageA(hwnd, WM_USER + 3, 0, 0);
     PostQuitMessage(0);
+    recorder_.Clear();
     ::testing::internal::CaptureStderr();
     MessageBoxA(hwnd, "text", "caption", MB_OK);
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(recorder_.Count(WM_USER + 3), 1);
+    // The box's own loop dispatched it (so it is not marked as the test's).
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_USER + 3}}));
     // The quit stays for the program's own loop.
     MSG msg;
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
@@ -195,6 +197,21 @@ TEST_F(HookTest, TheMetricsFollowTheScreen) {
 // ---------------------------------------------------------------------------
 // The user's requests.
 
+// A visible, active window's close command, posted: it is hidden,
+// deactivated and destroyed.
+const std::vector<Expected> kCloseVisible = {
+    {WM_SYSCOMMAND, kPosted | kWParam, SC_CLOSE},
+    {WM_CLOSE, kDefProc},
+    {WM_WINDOWPOSCHANGING, kDefProc},
+    {WM_WINDOWPOSCHANGED, kDefProc},
+    {WM_NCACTIVATE, kDefProc | kWParam, FALSE},
+    {WM_ACTIVATE, kDefProc | kWParam, WA_INACTIVE},
+    {WM_ACTIVATEAPP, kDefProc | kWParam, FALSE},
+    {WM_KILLFOCUS, kDefProc},
+    {WM_DESTROY, kDefProc},
+    {WM_NCDESTROY, kDefProc},
+};
+
 TEST_F(HookTest, ACloseRequestBecomesACloseCommandAndDestroysTheWindow) {
     HWND hwnd = MakeWindow(WS_SYSMENU | WS_VISIBLE);
     ASSERT_TRUE(testing::RequestClose(hwnd));
@@ -203,8 +220,9 @@ TEST_F(HookTest, ACloseRequestBecomesACloseCommandAndDestroysTheWindow) {
     EXPECT_EQ(msg.hwnd, hwnd);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_SYSCOMMAND));
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>(SC_CLOSE));
-    DispatchMessageA(&msg);
-    EXPECT_TRUE(InOrder(recorder_.Sequence(), {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    recorder_.Clear();
+    Dispatch(msg);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, kCloseVisible));
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(testing::RequestClose(hwnd));
 }
@@ -236,8 +254,11 @@ TEST_F(HookTest, KeysArriveWithTheirFlags) {
 TEST_F(HookTest, AltF4FromTheUserClosesTheWindow) {
     HWND hwnd = MakeWindow(WS_SYSMENU | WS_VISIBLE);
     testing::KeyDown(hwnd, VK_F4, true);
+    recorder_.Clear();
     Pump();
-    EXPECT_TRUE(InOrder(recorder_.Sequence(), {WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE}));
+    std::vector<Expected> expected = {{WM_SYSKEYDOWN, kPosted | kWParam, VK_F4}};
+    expected.insert(expected.end(), kCloseVisible.begin(), kCloseVisible.end());
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, expected));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
@@ -252,8 +273,8 @@ TEST_F(HookTest, AnAltAcceleratorMatchesTheAltKey) {
         ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
         recorder_.Clear();
         EXPECT_NE(TranslateAcceleratorA(hwnd, table, &msg), 0);
-        ASSERT_NE(recorder_.First(WM_COMMAND), nullptr);
-        EXPECT_EQ(LOWORD(recorder_.First(WM_COMMAND)->wparam), want);
+        EXPECT_TRUE(
+            MatchesSequence(recorder_, {hwnd}, {{WM_COMMAND, kWParam, MAKEWPARAM(want, 1)}}));
     }
     DestroyAcceleratorTable(table);
 }

@@ -3,15 +3,17 @@
 // under Wine).
 //
 // Contents: Recorded and Recorder (the messages a test window received, and
-// the answers it gives); RecordingProc; PlatformTest (a fixture that
-// registers the test class and destroys what a test leaves); InOrder (a
-// subsequence check); Pump.
+// the answers it gives); RecordingProc; Expected, its flags and
+// MatchesSequence (an exact comparison of what the windows received with a
+// table); PlatformTest (a fixture that registers the test class and destroys
+// what a test leaves); Dispatch and Pump.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <kelpie/win32.h>
@@ -23,18 +25,39 @@ namespace conformance {
 
 inline constexpr const char* kClassName = "BrindleConformance";
 
+// Flags of a message: how it arrived (recorded and expected alike) and, in
+// an expected table, how it is compared.
+enum MessageFlags : unsigned {
+    kSent = 0,
+    kPosted = 1u << 0,   // retrieved from the queue and dispatched
+    kDefProc = 1u << 1,  // sent from inside DefWindowProcA
+    // Whose it is: the window under test unless one of these says otherwise.
+    kParent = 1u << 2,
+    kChild = 1u << 3,
+    // Comparison only.
+    kWParam = 1u << 4,     // wParam must be the one given
+    kLParam = 1u << 5,     // lParam must be the one given
+    kOptional = 1u << 6,   // may be missing, on either system
+    kWin32Only = 1u << 7,  // real Win32 sends it and our implementation does not:
+                           // a departure the platform README names
+};
+
 struct Recorded {
     HWND hwnd;
     UINT message;
     WPARAM wparam;
     LPARAM lparam;
     DWORD thread;
+    unsigned flags;  // kPosted, kDefProc
 };
 
-// What the test window procedure saw. Real Win32 sends more messages than a
-// test names (IME, non-client painting), so tests look for subsequences.
+// What the test window procedure saw.
 struct Recorder {
     std::vector<Recorded> messages;
+    // DefWindowProcA calls under way: what arrives meanwhile was sent by it.
+    int defproc_depth = 0;
+    // The message Dispatch hands to DispatchMessageA, until it arrives.
+    const MSG* dispatching = nullptr;
     // Messages answered with this value instead of DefWindowProcA's.
     std::map<UINT, LRESULT> answers;
     // Runs first for every message.
@@ -71,23 +94,65 @@ inline LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wparam, LP
     Recorder* recorder = CurrentRecorder();
     if (recorder == nullptr)
         return DefWindowProcA(hwnd, message, wparam, lparam);
-    recorder->messages.push_back({hwnd, message, wparam, lparam, GetCurrentThreadId()});
+    unsigned flags = recorder->defproc_depth > 0 ? kDefProc : kSent;
+    if (const MSG* posted = recorder->dispatching;
+        posted != nullptr && posted->hwnd == hwnd && posted->message == message) {
+        flags |= kPosted;
+        recorder->dispatching = nullptr;
+    }
+    recorder->messages.push_back({hwnd, message, wparam, lparam, GetCurrentThreadId(), flags});
     if (recorder->on_message)
         recorder->on_message(hwnd, message, wparam, lparam);
     auto answer = recorder->answers.find(message);
     if (answer != recorder->answers.end())
         return answer->second;
-    return DefWindowProcA(hwnd, message, wparam, lparam);
+    ++recorder->defproc_depth;
+    const LRESULT result = DefWindowProcA(hwnd, message, wparam, lparam);
+    --recorder->defproc_depth;
+    return result;
 }
 
-// True when `expected` appears in `sequence` in this order, not
-// necessarily next to each other.
-inline bool InOrder(const std::vector<UINT>& sequence, std::initializer_list<UINT> expected) {
-    auto want = expected.begin();
-    for (UINT message : sequence)
-        if (want != expected.end() && message == *want)
-            ++want;
-    return want == expected.end();
+// One entry of an expected sequence, as in Wine's message tests.
+struct Expected {
+    UINT message;
+    unsigned flags = kSent;
+    WPARAM wparam = 0;
+    LPARAM lparam = 0;
+};
+
+// The windows a table's entries name: `window` for plain entries, `parent`
+// and `child` for those flagged kParent and kChild.
+struct Roles {
+    HWND window = nullptr;
+    HWND parent = nullptr;
+    HWND child = nullptr;
+};
+
+// Whether `recorder` received exactly `expected`, in order: each entry
+// matches the next received message (name, window, kPosted, kDefProc, and
+// the parameters it flags) or, being kOptional (or kWin32Only, natively), is
+// passed over; nothing else may arrive. On real Win32 the messages of
+// features we do not have at all (input methods, icons, accessibility,
+// themed frames) are left out before comparing; see IsWin32Only. A mismatch
+// prints both sequences side by side.
+::testing::AssertionResult MatchesSequence(const Recorder& recorder, const Roles& roles,
+                                           const std::vector<Expected>& expected);
+
+// The name of a message, for the side-by-side listing.
+std::string MessageName(UINT message);
+
+// Messages of features outside our Win32 subset, which real Win32 sends
+// among the ones a test names.
+bool IsWin32Only(UINT message);
+
+// Dispatches one retrieved message; the recording window marks it kPosted.
+inline LRESULT Dispatch(const MSG& msg) {
+    if (Recorder* recorder = CurrentRecorder())
+        recorder->dispatching = &msg;
+    const LRESULT result = DispatchMessageA(&msg);
+    if (Recorder* recorder = CurrentRecorder())
+        recorder->dispatching = nullptr;
+    return result;
 }
 
 // Dispatches everything waiting, WM_QUIT aside.
@@ -97,7 +162,7 @@ inline void Pump() {
         if (msg.message == WM_QUIT)
             break;
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        Dispatch(msg);
     }
 }
 

@@ -46,5 +46,13 @@ TEST_F(TimeTest, ReadingsNeverGoBackAndTheFrequencyIsFixed) {
     EXPECT_EQ(again.u.HighPart, static_cast<LONG>(again.QuadPart >> 32));
 }
 
+// A capabilities structure of the wrong size, or none, cannot be filled.
+TEST_F(TimeTest, TimerCapabilitiesNeedTheirWholeStructure) {
+    TIMECAPS caps = {};
+    EXPECT_EQ(timeGetDevCaps(&caps, sizeof caps - 1), static_cast<MMRESULT>(TIMERR_NOCANDO));
+    EXPECT_EQ(timeGetDevCaps(&caps, 0), static_cast<MMRESULT>(TIMERR_NOCANDO));
+    EXPECT_EQ(timeGetDevCaps(nullptr, sizeof caps), static_cast<MMRESULT>(TIMERR_NOCANDO));
+}
+
 }  // namespace
 }  // namespace conformance

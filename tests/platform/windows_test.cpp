@@ -3,6 +3,7 @@
 // capture, showing and activation.
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "tests/platform/support.h"
 
@@ -22,6 +23,22 @@ void ExpectInvalidWindowForDestroy() {
 #else
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 #endif
+}
+
+// Activation of a top-level window; DefWindowProcA(WM_ACTIVATE) gives it
+// the focus.
+const std::vector<Expected> kActivate = {
+    {WM_ACTIVATEAPP, kWParam, TRUE},
+    {WM_NCACTIVATE, kWParam, TRUE},
+    {WM_ACTIVATE, kWParam, WA_ACTIVE},
+    {WM_SETFOCUS, kDefProc},
+};
+
+std::vector<Expected> Joined(std::initializer_list<std::vector<Expected>> parts) {
+    std::vector<Expected> joined;
+    for (const std::vector<Expected>& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
 }
 
 TEST_F(WindowTest, RegisteringAnExistingClassFails) {
@@ -84,6 +101,15 @@ TEST_F(WindowTest, ACreateChildWithoutParentFails) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
 }
 
+// A hidden overlapped window's creation: its client size and place wait
+// for its first show.
+const std::vector<Expected> kCreateHidden = {
+    {WM_GETMINMAXINFO},
+    {WM_NCCREATE},
+    {WM_NCCALCSIZE, kWParam, FALSE},
+    {WM_CREATE},
+};
+
 TEST_F(WindowTest, CreationSendsItsMessagesInOrderBeforeItReturns) {
     int param = 0;
     std::vector<void*> params_seen;
@@ -93,20 +119,17 @@ TEST_F(WindowTest, CreationSendsItsMessagesInOrderBeforeItReturns) {
     };
     HWND hwnd = MakeWindow(WS_OVERLAPPED, nullptr, 0, 300, 200, &param);
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_TRUE(
-        InOrder(recorder_.Sequence(), {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}));
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, kCreateHidden));
     ASSERT_EQ(params_seen.size(), 2u);
     EXPECT_EQ(params_seen[0], &param);
     EXPECT_EQ(params_seen[1], &param);
-    // Every creation message went to the new window itself.
-    for (const Recorded& r : recorder_.messages)
-        EXPECT_EQ(r.hwnd, hwnd) << r.message;
 }
 
 struct RefusedCreation {
     const char* name;
     UINT message;
     LRESULT answer;
+    std::vector<Expected> sequence;
 };
 
 class RefusedCreationTest : public PlatformTest,
@@ -118,32 +141,50 @@ TEST_P(RefusedCreationTest, DestroysTheHalfMadeWindow) {
     const Recorded* first = recorder_.First(GetParam().message);
     ASSERT_NE(first, nullptr);
     const HWND half_made = first->hwnd;
-    EXPECT_EQ(recorder_.Count(WM_NCDESTROY, half_made), 1);
-    EXPECT_LE(recorder_.Count(WM_DESTROY, half_made), 1);
-    // Windows sends the refused window its WM_DESTROY too; Wine sends only
-    // WM_NCDESTROY, so only our implementation is held to the order here.
-#if !defined(_WIN32)
-    if (GetParam().message == WM_CREATE) {
-        EXPECT_TRUE(InOrder(recorder_.Sequence(), {WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
-    }
-#endif
+    EXPECT_TRUE(MatchesSequence(recorder_, {half_made}, GetParam().sequence));
     EXPECT_FALSE(IsWindow(half_made));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, RefusedCreationTest,
-                         ::testing::Values(RefusedCreation{"CreateMinusOne", WM_CREATE, -1},
-                                           RefusedCreation{"NcCreateFalse", WM_NCCREATE, FALSE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Windows sends a window refused in WM_CREATE its WM_DESTROY too; Wine sends
+// only WM_NCDESTROY. Our implementation follows Windows. A window refused in
+// WM_NCCREATE never existed for its procedure: it gets only WM_NCDESTROY.
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusedCreationTest,
+    ::testing::Values(RefusedCreation{"CreateMinusOne",
+                                      WM_CREATE,
+                                      -1,
+                                      {{WM_GETMINMAXINFO},
+                                       {WM_NCCREATE},
+                                       {WM_NCCALCSIZE},
+                                       {WM_CREATE},
+                                       {WM_DESTROY, kOptional},
+                                       {WM_NCDESTROY}}},
+                      RefusedCreation{"NcCreateFalse",
+                                      WM_NCCREATE,
+                                      FALSE,
+                                      {{WM_GETMINMAXINFO}, {WM_NCCREATE}, {WM_NCDESTROY}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AVisibleWindowIsShownDuringCreation) {
     HWND hwnd = MakeWindow(WS_VISIBLE | WS_SYSMENU);
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_TRUE(InOrder(recorder_.Sequence(hwnd),
-                        {WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{WM_GETMINMAXINFO},
+                                 {WM_NCCREATE},
+                                 {WM_NCCALCSIZE},
+                                 {WM_CREATE},
+                                 {WM_SHOWWINDOW, kWParam, TRUE},
+                                 {WM_WINDOWPOSCHANGING},
+                                 {WM_ACTIVATEAPP, kWParam, TRUE},
+                                 {WM_NCACTIVATE, kWParam, TRUE},
+                                 {WM_ACTIVATE, kWParam, WA_ACTIVE},
+                                 {WM_SETFOCUS, kDefProc},
+                                 {WM_NCPAINT, kWin32Only},
+                                 {WM_ERASEBKGND, kWin32Only},
+                                 {WM_WINDOWPOSCHANGED},
+                                 {WM_SIZE, kWParam, SIZE_RESTORED},
+                                 {WM_MOVE}}));
     EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE, 0);
-    const Recorded* shown = recorder_.First(WM_SHOWWINDOW);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->wparam, static_cast<WPARAM>(TRUE));
 }
 
 TEST_F(WindowTest, DestroyWindowSendsDestroyThenNcDestroyAndInvalidatesTheHandle) {
@@ -151,9 +192,7 @@ TEST_F(WindowTest, DestroyWindowSendsDestroyThenNcDestroyAndInvalidatesTheHandle
     ASSERT_NE(hwnd, nullptr);
     recorder_.Clear();
     EXPECT_TRUE(DestroyWindow(hwnd));
-    EXPECT_TRUE(InOrder(recorder_.Sequence(hwnd), {WM_DESTROY, WM_NCDESTROY}));
-    EXPECT_EQ(recorder_.Count(WM_DESTROY), 1);
-    EXPECT_EQ(recorder_.Count(WM_NCDESTROY), 1);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_DESTROY}, {WM_NCDESTROY}}));
     EXPECT_FALSE(IsWindow(hwnd));
     SetLastError(0);
     EXPECT_FALSE(DestroyWindow(hwnd));
@@ -166,13 +205,9 @@ TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenInsideOut) {
     ASSERT_NE(child, nullptr);
     recorder_.Clear();
     ASSERT_TRUE(DestroyWindow(parent));
-    std::vector<std::pair<HWND, UINT>> order;
-    for (const Recorded& r : recorder_.messages)
-        if (r.message == WM_DESTROY || r.message == WM_NCDESTROY)
-            order.emplace_back(r.hwnd, r.message);
-    const std::vector<std::pair<HWND, UINT>> expected = {
-        {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
-    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(MatchesSequence(
+        recorder_, {parent, nullptr, child},
+        {{WM_DESTROY}, {WM_DESTROY, kChild}, {WM_NCDESTROY, kChild}, {WM_NCDESTROY}}));
     EXPECT_FALSE(IsWindow(child));
 }
 
@@ -187,9 +222,9 @@ TEST_F(WindowTest, DestroyingAWindowBeingDestroyedDoesNotRecurse) {
         if (message == WM_DESTROY || message == WM_NCDESTROY)
             DestroyWindow(h);
     };
+    recorder_.Clear();
     DestroyWindow(hwnd);
-    EXPECT_EQ(recorder_.Count(WM_DESTROY), 1);
-    EXPECT_EQ(recorder_.Count(WM_NCDESTROY), 1);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_DESTROY}, {WM_NCDESTROY}}));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 #endif
@@ -332,7 +367,9 @@ TEST_F(WindowTest, ChangingTheStyleSendsStyleChangingAndChanged) {
     recorder_.Clear();
     const LONG old = GetWindowLongA(hwnd, GWL_STYLE);
     EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, old | WS_BORDER), old);
-    EXPECT_TRUE(InOrder(recorder_.Sequence(), {WM_STYLECHANGING, WM_STYLECHANGED}));
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{WM_STYLECHANGING, kWParam, static_cast<WPARAM>(GWL_STYLE)},
+                                 {WM_STYLECHANGED, kWParam, static_cast<WPARAM>(GWL_STYLE)}}));
     EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_BORDER, 0);
 }
 
@@ -385,8 +422,10 @@ TEST_F(WindowTest, SetWindowPosKeepsWhatItsFlagsSayToKeep) {
     EXPECT_EQ(rect.left, 70);
     EXPECT_EQ(rect.top, 80);
     EXPECT_EQ(rect.right - rect.left, 320);
-    EXPECT_EQ(recorder_.Count(WM_SIZE), 0);
-    EXPECT_EQ(recorder_.Count(WM_MOVE), 1);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{WM_WINDOWPOSCHANGING},
+                                 {WM_WINDOWPOSCHANGED},
+                                 {WM_MOVE, kDefProc | kLParam, 0, MAKELPARAM(70, 80)}}));
 }
 
 TEST_F(WindowTest, ResizingReportsTheNewClientSize) {
@@ -394,12 +433,12 @@ TEST_F(WindowTest, ResizingReportsTheNewClientSize) {
     ASSERT_NE(hwnd, nullptr);
     recorder_.Clear();
     ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 256, 128, SWP_NOMOVE | SWP_NOZORDER));
-    const Recorded* size = recorder_.First(WM_SIZE);
-    ASSERT_NE(size, nullptr);
-    EXPECT_EQ(LOWORD(size->lparam), 256);
-    EXPECT_EQ(HIWORD(size->lparam), 128);
-    EXPECT_TRUE(InOrder(recorder_.Sequence(),
-                        {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE}));
+    EXPECT_TRUE(MatchesSequence(
+        recorder_, {hwnd},
+        Joined({{{WM_WINDOWPOSCHANGING}, {WM_NCCALCSIZE, kWParam, TRUE}},
+                kActivate,
+                {{WM_WINDOWPOSCHANGED},
+                 {WM_SIZE, kDefProc | kWParam | kLParam, SIZE_RESTORED, MAKELPARAM(256, 128)}}})));
 }
 
 TEST_F(WindowTest, AChildsWindowRectIsOnTheScreen) {
@@ -473,10 +512,190 @@ TEST_F(WindowTest, CaptureMovesAndIsReleased) {
     EXPECT_EQ(GetCapture(), first);
     recorder_.Clear();
     EXPECT_EQ(SetCapture(second), first);
-    EXPECT_EQ(recorder_.Count(WM_CAPTURECHANGED, first), 1);
     EXPECT_TRUE(ReleaseCapture());
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(recorder_.Count(WM_CAPTURECHANGED, second), 1);
+    // lParam names the window that takes the capture.
+    EXPECT_TRUE(MatchesSequence(recorder_, {first, second},
+                                {{WM_CAPTURECHANGED, kLParam, 0, reinterpret_cast<LPARAM>(second)},
+                                 {WM_CAPTURECHANGED, kParent | kLParam, 0, 0}}));
+}
+
+// Showing and hiding, message by message. The first show of a window also
+// reports its client size and place, which creation left out. Real Win32
+// paints the frame and erases the background while showing; our
+// implementation has neither non-client painting nor background erasing.
+struct ShowCase {
+    const char* name;
+    DWORD style;
+    std::function<void(HWND)> act;
+    std::vector<Expected> sequence;
+};
+
+class ShowSequenceTest : public PlatformTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ShowSequenceTest, SendsExactlyTheseMessages) {
+    HWND hwnd = MakeWindow(GetParam().style);
+    ASSERT_NE(hwnd, nullptr);
+    recorder_.Clear();
+    GetParam().act(hwnd);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, GetParam().sequence));
+}
+
+const ShowCase kShowCases[] = {
+    {"FirstShowOfAPopup", WS_POPUP, [](HWND h) { ShowWindow(h, SW_SHOW); },
+     Joined({{{WM_SHOWWINDOW, kWParam | kLParam, TRUE, 0}, {WM_WINDOWPOSCHANGING}},
+             kActivate,
+             {{WM_NCPAINT, kWin32Only}, {WM_ERASEBKGND, kWin32Only}, {WM_WINDOWPOSCHANGED}}})},
+    {"ShowWithoutActivating",
+     WS_POPUP,
+     [](HWND h) { ShowWindow(h, SW_SHOWNA); },
+     {{WM_SHOWWINDOW, kWParam, TRUE},
+      {WM_WINDOWPOSCHANGING},
+      {WM_NCPAINT, kWin32Only},
+      {WM_ERASEBKGND, kWin32Only},
+      {WM_WINDOWPOSCHANGED}}},
+    {"ShowThenHide",
+     WS_POPUP,
+     [](HWND h) {
+         ShowWindow(h, SW_SHOW);
+         CurrentRecorder()->Clear();
+         ShowWindow(h, SW_HIDE);
+     },
+     {{WM_SHOWWINDOW, kWParam, FALSE},
+      {WM_WINDOWPOSCHANGING},
+      {WM_WINDOWPOSCHANGED},
+      {WM_NCACTIVATE, kWParam, FALSE},
+      {WM_ACTIVATE, kWParam, WA_INACTIVE},
+      {WM_ACTIVATEAPP, kWParam, FALSE},
+      {WM_KILLFOCUS}}},
+    {"ResizeBeforeTheFirstShow",
+     WS_POPUP,
+     [](HWND h) {
+         SetWindowPos(h, nullptr, 0, 0, 64, 32, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         ShowWindow(h, SW_SHOWNA);
+     },
+     {{WM_WINDOWPOSCHANGING},
+      {WM_NCCALCSIZE, kWParam, TRUE},
+      {WM_WINDOWPOSCHANGED},
+      {WM_SIZE, kDefProc | kLParam, 0, MAKELPARAM(64, 32)},
+      {WM_SHOWWINDOW, kWParam, TRUE},
+      {WM_WINDOWPOSCHANGING},
+      {WM_NCPAINT, kWin32Only},
+      {WM_ERASEBKGND, kWin32Only},
+      {WM_WINDOWPOSCHANGED}}},
+    // An overlapped window reports its size and place when first shown,
+    // even after a resize that reported them already.
+    {"FirstShowOfAnOverlappedWindow",
+     WS_OVERLAPPED,
+     [](HWND h) {
+         SetWindowPos(h, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         ShowWindow(h, SW_SHOWNA);
+     },
+     {{WM_WINDOWPOSCHANGING},
+      {WM_GETMINMAXINFO, kDefProc},
+      {WM_NCCALCSIZE, kWParam, TRUE},
+      {WM_WINDOWPOSCHANGED},
+      {WM_SIZE, kDefProc},
+      {WM_SHOWWINDOW, kWParam, TRUE},
+      {WM_WINDOWPOSCHANGING},
+      {WM_NCPAINT, kWin32Only},
+      {WM_ERASEBKGND, kWin32Only},
+      {WM_WINDOWPOSCHANGED},
+      {WM_SIZE, kWParam, SIZE_RESTORED},
+      {WM_MOVE}}},
+    {"MoveWithoutActivating",
+     WS_POPUP,
+     [](HWND h) {
+         SetWindowPos(h, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+     },
+     {{WM_WINDOWPOSCHANGING},
+      {WM_WINDOWPOSCHANGED},
+      {WM_MOVE, kDefProc | kLParam, 0, MAKELPARAM(5, 6)}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShowSequenceTest, ::testing::ValuesIn(kShowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A child's creation and destruction are told to its parent, unless the
+// child has WS_EX_NOPARENTNOTIFY.
+TEST_F(WindowTest, TheParentHearsOfItsChildsCreationAndDestruction) {
+    HWND parent = MakeWindow(WS_POPUP);
+    ASSERT_NE(parent, nullptr);
+    recorder_.Clear();
+    HWND child = CreateWindowExA(0, kClassName, "child", WS_CHILD, 1, 2, 30, 40, parent,
+                                 reinterpret_cast<HMENU>(7), instance_, nullptr);
+    ASSERT_NE(child, nullptr);
+    const WPARAM created = MAKEWPARAM(WM_CREATE, 7);
+    EXPECT_TRUE(MatchesSequence(recorder_, {child, parent},
+                                {{WM_NCCREATE},
+                                 {WM_NCCALCSIZE},
+                                 {WM_CREATE},
+                                 {WM_SIZE, kLParam, 0, MAKELPARAM(30, 40)},
+                                 {WM_MOVE, kLParam, 0, MAKELPARAM(1, 2)},
+                                 {WM_PARENTNOTIFY, kParent | kWParam | kLParam, created,
+                                  reinterpret_cast<LPARAM>(child)}}));
+    recorder_.Clear();
+    ASSERT_TRUE(DestroyWindow(child));
+    const WPARAM destroyed = MAKEWPARAM(WM_DESTROY, 7);
+    EXPECT_TRUE(MatchesSequence(
+        recorder_, {child, parent},
+        {{WM_PARENTNOTIFY, kParent | kWParam | kLParam, destroyed, reinterpret_cast<LPARAM>(child)},
+         {WM_DESTROY},
+         {WM_NCDESTROY}}));
+}
+
+TEST_F(WindowTest, AChildWithNoParentNotifyIsNotToldOf) {
+    HWND parent = MakeWindow(WS_POPUP);
+    ASSERT_NE(parent, nullptr);
+    recorder_.Clear();
+    HWND child = MakeWindow(WS_CHILD, parent, WS_EX_NOPARENTNOTIFY, 30, 40);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(DestroyWindow(child));
+    EXPECT_TRUE(MatchesSequence(recorder_, {child, parent},
+                                {{WM_NCCREATE},
+                                 {WM_NCCALCSIZE},
+                                 {WM_CREATE},
+                                 {WM_SIZE},
+                                 {WM_MOVE},
+                                 {WM_DESTROY},
+                                 {WM_NCDESTROY}}));
+}
+
+// The news goes to the parent only, not further up.
+TEST_F(WindowTest, OnlyTheImmediateParentHearsOfAGrandchild) {
+    HWND top = MakeWindow(WS_POPUP);
+    HWND middle = MakeWindow(WS_CHILD, top);
+    ASSERT_NE(middle, nullptr);
+    recorder_.Clear();
+    HWND bottom = MakeWindow(WS_CHILD, middle, 0, 8, 8);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_TRUE(MatchesSequence(recorder_, {bottom, middle, top},
+                                {{WM_NCCREATE},
+                                 {WM_NCCALCSIZE},
+                                 {WM_CREATE},
+                                 {WM_SIZE},
+                                 {WM_MOVE},
+                                 {WM_PARENTNOTIFY, kParent | kWParam | kLParam, WM_CREATE,
+                                  reinterpret_cast<LPARAM>(bottom)}}));
+}
+
+// A visible child is shown once its parent has heard of it; under a hidden
+// parent, showing it only sets its style.
+TEST_F(WindowTest, AVisibleChildIsShownAfterItsParentHears) {
+    HWND parent = MakeWindow(WS_POPUP);
+    ASSERT_NE(parent, nullptr);
+    recorder_.Clear();
+    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, parent, 0, 8, 8);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(MatchesSequence(recorder_, {child, parent},
+                                {{WM_NCCREATE},
+                                 {WM_NCCALCSIZE},
+                                 {WM_CREATE},
+                                 {WM_SIZE},
+                                 {WM_MOVE},
+                                 {WM_PARENTNOTIFY, kParent | kWParam, WM_CREATE},
+                                 {WM_SHOWWINDOW, kWParam, TRUE}}));
+    EXPECT_NE(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE, 0);
 }
 
 TEST_F(WindowTest, ShowWindowReturnsTheEarlierVisibility) {
@@ -496,10 +715,9 @@ TEST_F(WindowTest, UpdateWindowPaintsAWindowThatNeedsIt) {
     ASSERT_NE(hwnd, nullptr);
     recorder_.Clear();
     EXPECT_TRUE(UpdateWindow(hwnd));
-    EXPECT_EQ(recorder_.Count(WM_PAINT, hwnd), 1);
     // The default procedure validated it: nothing more to paint.
     EXPECT_TRUE(UpdateWindow(hwnd));
-    EXPECT_EQ(recorder_.Count(WM_PAINT, hwnd), 1);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_PAINT}}));
 }
 
 TEST_F(WindowTest, TheModuleIconsAndCursorsAreThere) {
@@ -516,6 +734,72 @@ TEST_F(WindowTest, InitCommonControlsExChecksItsStructure) {
     EXPECT_TRUE(InitCommonControlsEx(&controls));
     controls.dwSize = 4;
     EXPECT_FALSE(InitCommonControlsEx(&controls));
+}
+
+// CW_USEDEFAULT places only overlapped windows; a pop-up's or a child's
+// place becomes (0, 0). Every top-level window clips its siblings.
+TEST_F(WindowTest, DefaultPlacesAndTheStylesTheSystemAdds) {
+    struct Case {
+        DWORD style;
+        bool child;
+    };
+    HWND parent = MakeWindow(WS_POPUP);
+    ASSERT_NE(parent, nullptr);
+    for (const Case c :
+         {Case{WS_POPUP, false}, Case{WS_POPUP | WS_CAPTION, false}, Case{WS_CHILD, true}}) {
+        HWND hwnd = CreateWindowExA(0, kClassName, "", c.style, CW_USEDEFAULT, 55, 40, 30,
+                                    c.child ? parent : nullptr, nullptr, instance_, nullptr);
+        ASSERT_NE(hwnd, nullptr) << c.style;
+        windows_.push_back(hwnd);
+        RECT rect = {};
+        GetWindowRect(hwnd, &rect);
+        RECT origin = {};
+        if (c.child)
+            GetWindowRect(parent, &origin);
+        EXPECT_EQ(rect.left - origin.left, 0) << c.style;
+        EXPECT_EQ(rect.top - origin.top, 0) << c.style;
+        EXPECT_EQ(rect.right - rect.left, 40) << c.style;
+        const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+        EXPECT_EQ((style & WS_CLIPSIBLINGS) != 0, !c.child) << c.style;
+        // Only an overlapped window gets a caption it did not ask for.
+        EXPECT_EQ(style & WS_CAPTION, c.style & WS_CAPTION) << c.style;
+    }
+    HWND overlapped = MakeWindow(WS_OVERLAPPED);
+    ASSERT_NE(overlapped, nullptr);
+    const auto style = static_cast<DWORD>(GetWindowLongA(overlapped, GWL_STYLE));
+    EXPECT_EQ(style & (WS_CLIPSIBLINGS | WS_CAPTION),
+              static_cast<DWORD>(WS_CLIPSIBLINGS | WS_CAPTION));
+}
+
+// A top-level window's parent is the desktop window: SetParent returns it.
+TEST_F(WindowTest, SetParentOfATopLevelWindowReturnsTheDesktop) {
+    HWND first = MakeWindow(WS_POPUP);
+    HWND second = MakeWindow(WS_POPUP);
+    ASSERT_NE(second, nullptr);
+    HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_TRUE(IsWindow(desktop));
+    EXPECT_EQ(SetParent(first, second), desktop);
+    EXPECT_EQ(SetParent(first, nullptr), second);
+    EXPECT_EQ(SetParent(first, desktop), desktop);
+}
+
+// When a thread ends, the windows it made are destroyed.
+TEST_F(WindowTest, AThreadsWindowsDieWithIt) {
+    HWND made = nullptr;
+    std::thread maker([&] {
+        made = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    });
+    maker.join();
+    ASSERT_NE(made, nullptr);
+    // Wine sends them no WM_DESTROY; our implementation neither.
+    for (const Recorded& r : recorder_.messages)
+        EXPECT_NE(r.message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_FALSE(IsWindow(made));
+    SetLastError(0);
+    EXPECT_FALSE(PostMessageA(made, WM_USER, 0, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ struct VectorisedConversion {
     SynthesisPath path;
     Converter convert;
 };
+
+void PrintTo(const VectorisedConversion& conversion, std::ostream* out) {
+    *out << SynthesisPathName(conversion.path);
+}
 
 class ConversionPaths : public ::testing::TestWithParam<VectorisedConversion> {
 protected:

@@ -13,9 +13,18 @@ ParsedArguments Parse(const std::vector<std::string_view>& args) {
     return ParseExportArguments(args);
 }
 
+// The options a command line should give (the PNG name pattern apart).
+struct ExpectedOptions {
+    uint64_t first, count;
+    ExportFormat format;
+    std::string output;
+    unsigned jobs;
+    std::optional<uint64_t> mosaic_passes;
+};
+
 struct GoodCase {
     std::vector<std::string_view> args;
-    ExportOptions expected;
+    ExpectedOptions expected;
 };
 
 class ExportOptionsGood : public testing::TestWithParam<GoodCase> {};
@@ -24,7 +33,7 @@ TEST_P(ExportOptionsGood, ParsesToTheExpectedOptions) {
     const ParsedArguments parsed = Parse(GetParam().args);
     ASSERT_EQ(parsed.kind, ParsedArguments::Kind::kExport) << parsed.error;
     const ExportOptions& got = parsed.options;
-    const ExportOptions& want = GetParam().expected;
+    const ExpectedOptions& want = GetParam().expected;
     EXPECT_EQ(got.first, want.first);
     EXPECT_EQ(got.count, want.count);
     EXPECT_EQ(got.format, want.format);
@@ -60,7 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{{"--mosaic", "0", "--output", "m.png"},
                  {0, 1, ExportFormat::kRaw, "m.png", 0, uint64_t{0}}},
         GoodCase{{"--output", "m.png", "--mosaic", "4294967321", "--jobs", "2"},
-                 {0, 1, ExportFormat::kRaw, "m.png", 2, uint64_t{4294967321}}}));
+                 {0, 1, ExportFormat::kRaw, "m.png", 2, uint64_t{4294967321}}},
+        // Short options, with the value apart or joined, as getopt reads them.
+        GoodCase{{"-n", "3", "-f", "png", "-o", "dir", "-j", "2"},
+                 {0, 3, ExportFormat::kPng, "dir", 2, std::nullopt}},
+        GoodCase{{"-n3", "-oout.raw", "-j8"},
+                 {0, 3, ExportFormat::kRaw, "out.raw", 8, std::nullopt}},
+        // One PNG (or none) may go to standard output.
+        GoodCase{{"-f", "png", "-o", "-"}, {0, 1, ExportFormat::kPng, "-", 0, std::nullopt}},
+        GoodCase{{"-f", "png", "-o", "-", "-n", "0"},
+                 {0, 0, ExportFormat::kPng, "-", 0, std::nullopt}},
+        GoodCase{{"--mosaic", "1", "-o", "dir/M.PNG"},
+                 {0, 1, ExportFormat::kRaw, "dir/M.PNG", 0, uint64_t{1}}}));
 
 struct BadCase {
     std::vector<std::string_view> args;
@@ -83,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Control characters cannot split the message over lines.
         BadCase{{"--count", "1\n2"}, "--count: '1?2' is not a non-negative decimal integer"},
         BadCase{{"--bad\x1b[2J"}, "unknown option '--bad?[2J'"},
-        BadCase{{"-f"}, "unexpected argument '-f'"},
+        BadCase{{"-f"}, "option '--format' needs a value"}, BadCase{{"-x"}, "unknown option '-x'"},
+        BadCase{{"-"}, "unexpected argument '-'"},
+        BadCase{{"-n", "2", "--count", "3"}, "option '--count' given twice"},
         BadCase{{"out.raw"}, "unexpected argument 'out.raw'"},
         BadCase{{"--count"}, "option '--count' needs a value"},
         BadCase{{"--count", "2", "--count", "3"}, "option '--count' given twice"},
@@ -102,8 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "--first 18446744073709551615 with --count 2 runs past the last texture index"},
         BadCase{{"--format", "bmp"}, "--format: 'bmp' is not one of raw, png"},
         BadCase{{"--format", "PNG"}, "--format: 'PNG' is not one of raw, png"},
-        BadCase{{"--format", "png"}, "--format png needs --output DIRECTORY"},
-        BadCase{{"--format", "png", "--output", "-"}, "--format png needs --output DIRECTORY"},
+        BadCase{{"--format", "png"},
+                "--format png needs --output DIRECTORY (or - for one texture)"},
+        BadCase{{"--format", "png", "--output", "-", "--count", "2"},
+                "--format png writes at most one texture to standard output; use --output "
+                "DIRECTORY"},
+        BadCase{{"--name", "t%d.png"}, "--name names PNG files: it needs --format png"},
+        BadCase{{"-f", "png", "-o", "d", "--name", "t.png"},
+                "--name: 't.png' has no %d or %0Nd for the index"},
+        BadCase{{"--mosaic", "5", "--output", "m.jpg"},
+                "--mosaic writes a PNG file: 'm.jpg' does not end in .png"},
+        BadCase{{"--mosaic", "5", "--output", "m.png/x"},
+                "--mosaic writes a PNG file: 'm.png/x' does not end in .png"},
         BadCase{{"--output", ""}, "--output: the path is empty"},
         BadCase{{"--jobs", "0"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--jobs", "257"}, "--jobs: must be between 1 and 256"},
@@ -111,14 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--mosaic", "5"}, "--mosaic needs --output FILE.png"},
         BadCase{{"--mosaic", "5", "--output", "-"}, "--mosaic needs --output FILE.png"},
         BadCase{{"--mosaic", "5", "--output", "m.png", "--count", "2"},
-                "--mosaic cannot be combined with --first, --count or --format"},
+                "--mosaic cannot be combined with --first, --count, --format or --name"},
         BadCase{{"--mosaic", "5", "--output", "m.png", "--format", "png"},
-                "--mosaic cannot be combined with --first, --count or --format"}));
+                "--mosaic cannot be combined with --first, --count, --format or --name"}));
 
-TEST(ExportOptionsHelp, WinsWhereverItStands) {
+TEST(ExportOptionsHelp, HelpAndVersionWinWhereverTheyStand) {
     for (const std::vector<std::string_view>& args :
          {std::vector<std::string_view>{"--help"}, {"--count", "3", "-h"}, {"--help", "--bogus"}}) {
         EXPECT_EQ(Parse(args).kind, ParsedArguments::Kind::kHelp);
+    }
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--version"}, {"-V"}, {"-n", "3", "-V", "--bogus"}}) {
+        EXPECT_EQ(Parse(args).kind, ParsedArguments::Kind::kVersion);
     }
     EXPECT_TRUE(ExportUsage().starts_with("Usage: brindle-export"));
 }
@@ -133,6 +169,50 @@ TEST(TextureFileName, PadsToSixDigitsAndGrowsBeyond) {
     };
     for (const auto& [index, name] : cases)
         EXPECT_EQ(TextureFileName(index), name) << index;
+}
+
+TEST(NamePattern, TakesOneIndexFieldAndGivesItsNames) {
+    struct Case {
+        std::string_view pattern;
+        uint64_t index;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"brindle-%06d.png", 42, "brindle-000042.png"},
+        {"brindle-%06d.png", 1234567, "brindle-1234567.png"},
+        {"%d.png", 0, "0.png"},
+        {"%d.png", 18446744073709551615u, "18446744073709551615.png"},
+        {"t%020d.PNG", 7, "t00000000000000000007.PNG"},
+        {"100%%-%03d.png", 5, "100%-005.png"},
+        {"%01d-x.png", 12, "12-x.png"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::optional<NamePattern> pattern = ParseNamePattern(c.pattern, error);
+        ASSERT_TRUE(pattern) << c.pattern << ": " << error;
+        EXPECT_EQ(pattern->FileName(c.index), c.name);
+    }
+}
+
+TEST(NamePattern, RefusesAnythingButOneField) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"t.png", "has no %d or %0Nd for the index"},
+        {"%d-%d.png", "has more than one field for the index"},
+        {"%s.png", "may hold only %d or %0Nd (and %% for a percent sign)"},
+        {"%6d.png", "may hold only %d or %0Nd (and %% for a percent sign)"},
+        {"%ld.png", "may hold only %d or %0Nd (and %% for a percent sign)"},
+        {"%0d.png", "needs a field width from 1 to 20 after %0"},
+        {"%021d.png", "needs a field width from 1 to 20 after %0"},
+        {"%0999999999999d.png", "needs a field width from 1 to 20 after %0"},
+        {"%d.jpg", "does not end in .png"},
+        {"t%", "does not end in .png"},
+        {"sub/%d.png", "is a file name and cannot hold a directory"},
+    };
+    for (const auto& [pattern, why] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseNamePattern(pattern, error)) << pattern;
+        EXPECT_EQ(error, "--name: '" + std::string(pattern) + "' " + std::string(why));
+    }
 }
 
 }  // namespace

@@ -7,10 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/tools/png_decoder.h"
 #include "tests/tools/temp_dir.h"
 #include "texture/random.h"
 #include "texture/texture.h"
@@ -18,6 +25,8 @@
 namespace brindle {
 namespace {
 
+using exporter::testing_support::DecodedPng;
+using exporter::testing_support::DecodePng;
 using exporter::testing_support::ListDirectory;
 using exporter::testing_support::ReadFileBytes;
 using exporter::testing_support::TempDir;
@@ -32,7 +41,11 @@ struct RunResult {
 
 struct RunSetup {
     std::string stdout_path;  // empty: a capture file
+    bool close_stdout = false;
+    bool append_stdout = false;  // opened as >> opens it, not truncated
     rlim_t file_size_limit = RLIM_INFINITY;
+    rlim_t address_space_limit = RLIM_INFINITY;
+    int ignored_signal = 0;  // started with this signal ignored, as nohup does
 };
 
 // A running exporter whose standard output and error go to capture files.
@@ -41,17 +54,27 @@ public:
     ExporterProcess(const std::vector<std::string>& args, const RunSetup& setup)
         : out_path_(setup.stdout_path.empty() ? (capture_ / "stdout").string() : setup.stdout_path),
           err_path_((capture_ / "stderr").string()),
-          read_out_(setup.stdout_path.empty()) {
+          read_out_(setup.stdout_path.empty() && !setup.close_stdout) {
         std::vector<char*> argv{const_cast<char*>(BRINDLE_EXPORT_PATH)};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
-            const int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = open(
+                out_path_.c_str(),
+                O_WRONLY | O_CREAT | O_NOCTTY | (setup.append_stdout ? O_APPEND : O_TRUNC), 0644);
             const int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(127);
+            if (setup.close_stdout)
+                close(1);
+            if (setup.ignored_signal != 0)
+                std::signal(setup.ignored_signal, SIG_IGN);
+            if (setup.address_space_limit != RLIM_INFINITY) {
+                const rlimit limit{setup.address_space_limit, setup.address_space_limit};
+                setrlimit(RLIMIT_AS, &limit);
+            }
             if (setup.file_size_limit != RLIM_INFINITY) {
                 // Writes beyond the limit then fail with EFBIG instead of a signal.
                 std::signal(SIGXFSZ, SIG_IGN);
@@ -65,11 +88,25 @@ public:
 
     void Signal(int signal_number) { kill(pid_, signal_number); }
 
+    // Whether the process is still running (it has not exited or been killed).
+    bool Running() {
+        int wait_status = 0;
+        const pid_t waited = waitpid(pid_, &wait_status, WNOHANG);
+        if (waited == pid_) {
+            exited_status_ = wait_status;
+            return false;
+        }
+        return waited == 0;
+    }
+
     RunResult Finish() {
         RunResult result;
         int wait_status = 0;
-        if (pid_ < 0 || waitpid(pid_, &wait_status, 0) != pid_)
+        if (exited_status_) {
+            wait_status = *exited_status_;
+        } else if (pid_ < 0 || waitpid(pid_, &wait_status, 0) != pid_) {
             return result;
+        }
         if (WIFEXITED(wait_status))
             result.status = WEXITSTATUS(wait_status);
         if (WIFSIGNALED(wait_status))
@@ -86,6 +123,7 @@ private:
     std::string out_path_, err_path_;
     bool read_out_;
     pid_t pid_ = -1;
+    std::optional<int> exited_status_;
 };
 
 RunResult RunExporter(const std::vector<std::string>& args, const RunSetup& setup = {}) {
@@ -118,33 +156,16 @@ std::vector<uint8_t> RawTextures(uint64_t first, uint64_t count) {
     return RawBytes(textures);
 }
 
-struct DecodedPng {
-    uint32_t width = 0, height = 0;
-    std::vector<Pixel> pixels;  // 0x00RRGGBB
-};
-
-// Decodes an 8-bit RGB PNG file; fails the test for any other kind of file.
-DecodedPng DecodeRgbPng(const std::filesystem::path& path) {
-    DecodedPng decoded;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.string().c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return decoded;
-    }
-    EXPECT_EQ(image.format, PNG_FORMAT_RGB) << path << " is not 8-bit RGB";
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return decoded;
-    }
-    decoded.width = image.width;
-    decoded.height = image.height;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        decoded.pixels.push_back(Pixel{rgb[i]} << 16 | Pixel{rgb[i + 1]} << 8 | rgb[i + 2]);
-    }
+// Decodes a PNG file with libpng; fails the test for anything but 8-bit RGB.
+DecodedPng DecodeRgbPng(const std::vector<uint8_t>& file) {
+    DecodedPng decoded = DecodePng(file);
+    EXPECT_EQ(decoded.error, "");
+    EXPECT_TRUE(decoded.rgb8) << "not 8-bit RGB";
     return decoded;
+}
+
+DecodedPng DecodeRgbPng(const std::filesystem::path& path) {
+    return DecodeRgbPng(ReadFileBytes(path));
 }
 
 void ExpectOneErrorLine(const RunResult& result) {
@@ -295,6 +316,10 @@ TEST(ExporterProcess, BadRequestsFailWithOneLineAndLeaveNothing) {
         {"--mosaic", "5", "--output", d + "/missing/m.png"},
         {"--mosaic", "5", "--output", d + "/sub"},
         {"--output", d + "/missing\nline/out.raw"},
+        {"--mosaic", "5", "--output", d + "/m.jpg"},
+        {"-f", "png", "-n", "2", "-o", "-"},
+        {"-f", "png", "-o", d + "/pngs", "--name", "x.png"},
+        {"-f", "png", "-o", d + "/pngs", "--name", "../%d.png"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args.back());
@@ -320,12 +345,193 @@ TEST(ExporterProcess, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
 }
 
+// The system's full device, made anew in the test's own directory: writes
+// to it fail with ENOSPC. Empty, with a reason in `skip`, if it cannot be made.
+std::string MakeFullDevice(const TempDir& dir, std::string& skip) {
+    const std::string path = (dir / "full").string();
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        skip =
+            "cannot make a device node (" + std::string(std::strerror(errno)) + "); it needs root";
+        return {};
+    }
+    const int probe = open(path.c_str(), O_WRONLY);
+    if (probe < 0) {
+        skip = "a device node made here cannot be opened: " + std::string(std::strerror(errno));
+        return {};
+    }
+    close(probe);
+    return path;
+}
+
 TEST(ExporterProcess, FailedWriteToStandardOutputIsAnError) {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full";
+    // Exports and --help and --version alike: the reason goes to stderr.
+    TempDir dir;
+    std::string skip;
+    const std::string full = MakeFullDevice(dir, skip);
+    struct Case {
+        std::vector<std::string> args;
+        bool closed;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, true, "cannot write to standard output: Bad file descriptor"},
+        {{"-V"}, true, "cannot write to standard output: Bad file descriptor"},
+        {{"-n", "2"}, true, "cannot write to standard output: Bad file descriptor"},
+        {{"--help"}, false, "cannot write to standard output: No space left on device"},
+        {{"--version"}, false, "cannot write to standard output: No space left on device"},
+        {{"-n", "2"}, false, "cannot write to standard output: No space left on device"},
+        {{"-f", "png", "-o", "-"},
+         false,
+         "cannot write to standard output: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.closed ? ", closed" : ", full"));
+        if (!c.closed && full.empty())
+            continue;
+        RunSetup setup;
+        setup.close_stdout = c.closed;
+        setup.stdout_path = c.closed ? "" : full;
+        const RunResult result = RunExporter(c.args, setup);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "brindle-export: " + c.error + "\n");
+    }
+    if (full.empty())
+        GTEST_SKIP() << "closed output checked; full output not: " << skip;
+}
+
+TEST(ExporterProcess, VersionNamesTheBuildAndTheSynthesisPath) {
+    const RunResult result = RunExporter({"--version"});
+    EXPECT_EQ(result.status, 0);
+    const std::string out(result.out.begin(), result.out.end());
+    const std::string expected = std::string("brindle-export ") + BRINDLE_VERSION +
+                                 " (native build, synthesis path " + SynthesisPathInUse() +
+                                 ", PNG deflate by libdeflate ";
+    EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+}
+
+TEST(ExporterProcess, OnePngGoesToStandardOutput) {
+    const RunResult result = RunExporter({"-f", "png", "--first", "77", "-o", "-"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const DecodedPng png = DecodeRgbPng(result.out);
+    EXPECT_EQ(png.width, 128u);
+    EXPECT_TRUE(png.pixels == Texture(77));
+}
+
+TEST(ExporterProcess, DevStdoutIsWrittenInPlace) {
+    // Standard output is a file here: /dev/stdout and /dev/fd/1 lead to it
+    // through /proc, and the file itself takes the bytes.
+    for (const char* path : {"/dev/stdout", "/dev/fd/1"}) {
+        const RunResult result = RunExporter({"-n", "2", "--first", "9", "-o", path});
+        EXPECT_EQ(result.status, 0) << path << ": " << result.err;
+        EXPECT_TRUE(result.out == RawTextures(9, 2)) << path;
+    }
+    // Opened for appending (>>): what the file held stays, the bytes follow.
+    TempDir dir;
+    const auto log = dir / "log";
+    WriteFileText(log, "kept");
     RunSetup setup;
-    setup.stdout_path = "/dev/full";
-    ExpectOneErrorLine(RunExporter({"--count", "2"}, setup));
+    setup.stdout_path = log.string();
+    setup.append_stdout = true;
+    const RunResult result = RunExporter({"--first", "3", "-o", "/dev/stdout"}, setup);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<uint8_t> expected = {'k', 'e', 'p', 't'};
+    const std::vector<uint8_t> texture = RawTextures(3, 1);
+    expected.insert(expected.end(), texture.begin(), texture.end());
+    EXPECT_TRUE(ReadFileBytes(log) == expected);
+    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"log"});
+}
+
+TEST(ExporterProcess, RefusesToWriteBytesToATerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);
+    const std::string terminal = ptsname(master);
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string on_stdout = "standard output is a terminal; use --output or a pipe";
+    const Case cases[] = {
+        {{}, on_stdout},
+        {{"-f", "png", "-o", "-"}, on_stdout},
+        {{"-o", terminal},
+         "cannot write '" + terminal + "': it is a terminal; use a file or a pipe"},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.stdout_path = terminal;
+        const RunResult result = RunExporter(c.args, setup);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "brindle-export: " + c.error + "\n");
+    }
+    // Nothing reached the terminal.
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char byte;
+    EXPECT_LE(read(master, &byte, 1), 0);
+    close(master);
+}
+
+TEST(ExporterProcess, CountsNearTwoToTheSixtyFourExportUntilTheDiskRefuses) {
+    // Such exports cannot finish; they must write textures until the file
+    // system says no, and fail with that, never end at once with status 0.
+    const uint64_t top = 18446744073709551615u;
+    TempDir dir;
+    for (const uint64_t count : {top, top - 1, top / 2 + 1}) {
+        for (const char* jobs : {"2", "4"}) {
+            SCOPED_TRACE(std::to_string(count) + " textures, " + jobs + " jobs");
+            RunSetup setup;
+            setup.file_size_limit = 3 * kTextureBytes;
+            const auto target = dir / "out.raw";
+            const RunResult result = RunExporter(
+                {"-n", std::to_string(count), "-j", jobs, "-o", target.string()}, setup);
+            ExpectOneErrorLine(result);
+            EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+            EXPECT_TRUE(ListDirectory(dir.path()).empty());
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BRINDLE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BRINDLE_SANITIZED 1
+#endif
+#endif
+
+TEST(ExporterProcess, ThreadsThatCannotStartAreNamed) {
+#ifdef BRINDLE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#else
+    // 256 thread stacks do not fit in 256 MiB of address space.
+    TempDir dir;
+    RunSetup setup;
+    setup.address_space_limit = rlim_t{256} << 20;
+    const RunResult result =
+        RunExporter({"-n", "10000", "-j", "256", "-o", (dir / "out.raw").string()}, setup);
+    ExpectOneErrorLine(result);
+    EXPECT_EQ(result.err,
+              "brindle-export: cannot start 256 worker threads: Resource temporarily "
+              "unavailable (try a smaller --jobs)\n");
+    EXPECT_TRUE(ListDirectory(dir.path()).empty());
+#endif
+}
+
+// Waits (up to 20 s) until a temporary appears in `watched`, which the
+// export may still have to create.
+bool WaitForTemporary(const std::filesystem::path& watched) {
+    for (int tries = 0; tries < 20000; ++tries) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(watched, ignored)) {
+            for (const std::string& name : ListDirectory(watched)) {
+                if (name.ends_with(".part"))
+                    return true;  // a png temporary lasts only moments: keep what was seen
+            }
+        }
+        usleep(1000);
+    }
+    return false;
 }
 
 TEST(ExporterProcess, InterruptRemovesThePartialFile) {
@@ -333,7 +539,7 @@ TEST(ExporterProcess, InterruptRemovesThePartialFile) {
         int signal_number;
         std::vector<std::string> extra;
     };
-    const Case cases[] = {{SIGINT, {}}, {SIGTERM, {"--format", "png"}}};
+    const Case cases[] = {{SIGINT, {}}, {SIGTERM, {"--format", "png"}}, {SIGHUP, {}}};
     for (const Case& c : cases) {
         TempDir dir;
         const auto target = c.extra.empty() ? dir / "out.raw" : dir / "pngs";
@@ -343,22 +549,7 @@ TEST(ExporterProcess, InterruptRemovesThePartialFile) {
         ExporterProcess process(args, {});
         // Wait until the export is under way: a temporary exists.
         const auto watched = c.extra.empty() ? dir.path() : target;
-        auto writing = [&] {
-            std::error_code ignored;
-            if (!std::filesystem::is_directory(watched, ignored))
-                return false;
-            for (const std::string& name : ListDirectory(watched)) {
-                if (name.ends_with(".part"))
-                    return true;
-            }
-            return false;
-        };
-        bool started = false;
-        for (int tries = 0; tries < 20000 && !started; ++tries) {
-            started = writing();  // a png temporary lasts only moments: keep what was seen
-            if (!started)
-                usleep(1000);
-        }
+        const bool started = WaitForTemporary(watched);
         ASSERT_TRUE(started) << "the export never started writing";
         process.Signal(c.signal_number);
         const RunResult result = process.Finish();
@@ -368,6 +559,23 @@ TEST(ExporterProcess, InterruptRemovesThePartialFile) {
         }
         EXPECT_FALSE(std::filesystem::exists(dir / "out.raw"));
     }
+}
+
+TEST(ExporterProcess, SignalsIgnoredAtStartStayIgnored) {
+    // Started with SIGHUP ignored (nohup, a background job): a hangup does
+    // not end the export; SIGTERM still does, and removes the temporary.
+    TempDir dir;
+    RunSetup setup;
+    setup.ignored_signal = SIGHUP;
+    ExporterProcess process({"-n", "1000000", "-j", "2", "-o", (dir / "out.raw").string()}, setup);
+    ASSERT_TRUE(WaitForTemporary(dir.path())) << "the export never started writing";
+    process.Signal(SIGHUP);
+    usleep(300 * 1000);
+    EXPECT_TRUE(process.Running()) << "SIGHUP ended the export";
+    process.Signal(SIGTERM);
+    const RunResult result = process.Finish();
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_TRUE(ListDirectory(dir.path()).empty());
 }
 
 }  // namespace

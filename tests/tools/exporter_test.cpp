@@ -4,22 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/tools/png_decoder.h"
 #include "tests/tools/temp_dir.h"
 #include "texture/texture.h"
-#include "tools/png_encoding.h"
-#include "tools/progress_bar.h"
+#include "tools/output_file.h"
 
 namespace brindle::exporter {
 namespace {
 
+using testing_support::DecodedPng;
+using testing_support::DecodePng;
 using testing_support::ListDirectory;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 using testing_support::WriteFileText;
+
+std::vector<Pixel> Texture(uint64_t index) {
+    std::vector<Pixel> texture(kTexelCount);
+    SynthesizeTexture(TextureParametersAt(index), texture.data());
+    return texture;
+}
 
 struct Outcome {
     int status;
@@ -81,36 +90,79 @@ TEST(RunExporter, ErrorsAreOneLineWithStatusTwo) {
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
 }
 
-TEST(RunExporter, PngNeedsLibpng) {
-    if (kHavePng)
-        GTEST_SKIP() << "this build writes PNG files";
+TEST(RunExporter, PngFilesAndMosaicDecodeToTheTextures) {
+    // Run in-process so that the Windows build's files are decoded too, by
+    // the system's own decoder.
     TempDir dir;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--format", "png", "--output", (dir / "pngs").string()},
-          {"--mosaic", "3", "--output", (dir / "m.png").string()}}) {
-        const Outcome outcome = RunInProcess(args);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err,
-                  "brindle-export: PNG output is not available in this build (it has no "
-                  "libpng)\n");
+    const auto pngs = dir / "pngs";
+    Outcome outcome = RunInProcess({"-f", "png", "-n", "2", "--first", "40", "-j", "2", "-o",
+                                    pngs.string(), "--name", "t%d.png"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ListDirectory(pngs), (std::set<std::string>{"t40.png", "t41.png"}));
+    for (uint64_t index : {40u, 41u}) {
+        std::string name = std::to_string(index);
+        name.insert(0, 1, 't');
+        name += ".png";
+        const DecodedPng png = DecodePng(ReadFileBytes(pngs / name));
+        EXPECT_EQ(png.error, "");
+        EXPECT_TRUE(png.pixels == Texture(index)) << index;
+    }
+
+    // Seven passes: the first row whole, two tiles of the second, white elsewhere.
+    const auto mosaic = dir / "m.png";
+    outcome = RunInProcess({"--mosaic", "7", "-o", mosaic.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::vector<Pixel> expected(640 * 640, 0x00FFFFFF);
+    for (uint64_t pass = 0; pass < 7; ++pass) {
+        const std::vector<Pixel> texture = Texture(pass);
+        for (size_t y = 0; y < 128; ++y) {
+            std::copy_n(&texture[y * 128], 128,
+                        &expected[(pass / 5 * 128 + y) * 640 + pass % 5 * 128]);
+        }
+    }
+    const DecodedPng png = DecodePng(ReadFileBytes(mosaic));
+    EXPECT_EQ(png.width, 640u);
+    EXPECT_TRUE(png.pixels == expected);
+}
+
+#ifdef _WIN32
+TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
+    // NUL in any case and any directory takes the bytes; no file appears,
+    // no temporary is left.
+    TempDir dir;
+    for (const char* name : {"NUL", "nul", "Nul.raw"}) {
+        const Outcome outcome = RunInProcess({"-n", "2", "-o", (dir / name).string()});
+        EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
     }
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
 }
+#endif
 
-TEST(FormatProgressLine, FillsInProportion) {
-    const std::pair<std::pair<uint64_t, uint64_t>, std::string> cases[] = {
-        {{0, 10}, "[........................................]   0% 0/10"},
-        {{5, 10}, "[####################....................]  50% 5/10"},
-        {{10, 10}, "[########################################] 100% 10/10"},
-        {{0, 0}, "[########################################] 100% 0/0"},
-        {{1, 3}, "[#############...........................]  33% 1/3"},
-        // Near the top of the 64-bit range the fraction must not overflow.
-        {{18446744073709551615u, 18446744073709551615u},
-         "[########################################] 100% "
-         "18446744073709551615/18446744073709551615"},
-    };
-    for (const auto& [counts, line] : cases) {
-        EXPECT_EQ(FormatProgressLine(counts.first, counts.second), line);
+TEST(RunExporter, VersionNamesTheBuildThePathAndTheDeflater) {
+#ifdef _WIN32
+    const std::string build = "Windows build", deflater = "zlib ";
+#else
+    const std::string build = "native build", deflater = "libdeflate ";
+#endif
+    for (const char* option : {"--version", "-V"}) {
+        const Outcome outcome = RunInProcess({option});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        const std::string expected = std::string("brindle-export ") + BRINDLE_VERSION + " (" +
+                                     build + ", synthesis path " + SynthesisPathInUse() +
+                                     ", PNG deflate by " + deflater;
+        EXPECT_EQ(outcome.out.substr(0, expected.size()), expected) << outcome.out;
+        EXPECT_TRUE(outcome.out.ends_with(")\n")) << outcome.out;
+    }
+}
+
+TEST(IsWindowsDeviceName, KnowsTheReservedNames) {
+    for (const char* name :
+         {"NUL", "nul", "Con", "CON.txt", "nul.tar.gz", "AUX", "prn", "COM1", "lpt9"}) {
+        EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
+    }
+    for (const char* name : {"NULL", "nu", "console", "COM", "COM10", "LPTX", "xNUL", ".nul", ""}) {
+        EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
     }
 }
 

@@ -54,6 +54,34 @@ TEST(RunOrderedPipeline, ConsumesEveryItemOnceInOrder) {
     }
 }
 
+TEST(RunOrderedPipeline, CountsNearTwoToTheSixtyFourStartAtTheFirstItem) {
+    // Every count the options allow must be exported: a chunk count that
+    // wrapped made such runs end at once with nothing consumed. The consumer
+    // stops the run after a few items.
+    const uint64_t top = std::numeric_limits<uint64_t>::max();
+    struct Stop {};
+    for (const uint64_t count : {top, top - 1, top - 2, top - 3, top / 2 + 1}) {
+        for (const unsigned jobs : {2u, 3u, 4u, 7u}) {
+            const uint64_t first = top - count + 1;  // the last index is the largest there is
+            uint64_t expected = first;
+            try {
+                RunOrderedPipeline(first, count, jobs, ProduceNumbered,
+                                   [&](uint64_t index, const std::vector<uint8_t>& bytes) {
+                                       if (index != expected || bytes != Numbered(index)) {
+                                           ADD_FAILURE() << "item " << index << " out of order";
+                                           throw Stop{};
+                                       }
+                                       if (++expected - first == 40)
+                                           throw Stop{};
+                                   });
+                ADD_FAILURE() << "ended without consuming, count " << count << ", jobs " << jobs;
+            } catch (const Stop&) {
+            }
+            EXPECT_EQ(expected - first, 40u) << "count " << count << ", jobs " << jobs;
+        }
+    }
+}
+
 TEST(RunOrderedPipeline, HoldsOnlyAFewItemsPerJob) {
     // A slow consumer: the workers must wait for it instead of running ahead.
     const unsigned jobs = 4;

@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/tools/temp_dir.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace brindle::exporter {
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::ListDirectory;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
@@ -18,15 +30,15 @@ std::vector<uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-TEST(AtomicOutputFile, AppearsOnlyWhenCommitted) {
+TEST(OutputFile, AppearsOnlyWhenCommitted) {
     TempDir dir;
     const auto target = dir / "out.raw";
     {
-        AtomicOutputFile file(target);
+        OutputFile file(target);
         file.Write("abc", 3);
         file.Write("def", 3);
         // Before the commit the target does not exist; only the temporary does.
-        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_FALSE(fs::exists(target));
         EXPECT_EQ(ListDirectory(dir.path()).size(), 1u);
         file.Commit();
     }
@@ -34,36 +46,36 @@ TEST(AtomicOutputFile, AppearsOnlyWhenCommitted) {
     EXPECT_EQ(ReadFileBytes(target), Bytes("abcdef"));
 }
 
-TEST(AtomicOutputFile, ReplacesAnExistingTarget) {
+TEST(OutputFile, ReplacesAnExistingTarget) {
     // Renaming onto an existing file differs between systems; the result must not.
     TempDir dir;
     const auto target = dir / "out.raw";
     WriteFileText(target, "old contents");
-    AtomicOutputFile file(target);
+    OutputFile file(target);
     file.Write("new", 3);
     file.Commit();
     EXPECT_EQ(ReadFileBytes(target), Bytes("new"));
     EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
 }
 
-TEST(AtomicOutputFile, AbandonedWriteLeavesTheTargetAsItWas) {
+TEST(OutputFile, AbandonedWriteLeavesTheTargetAsItWas) {
     TempDir dir;
     const auto target = dir / "out.raw";
     WriteFileText(target, "old");
     {
-        AtomicOutputFile file(target);
+        OutputFile file(target);
         file.Write("half of it", 10);
     }  // an error elsewhere ends the export here
     EXPECT_EQ(ReadFileBytes(target), Bytes("old"));
     EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
 }
 
-TEST(AtomicOutputFile, RefusesUnwritableTargetsAtOnce) {
+TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
     TempDir dir;
-    std::filesystem::create_directory(dir / "sub");
+    fs::create_directory(dir / "sub");
     for (const auto& target : {dir / "missing" / "out.raw", dir / "sub"}) {
         try {
-            AtomicOutputFile file(target);
+            OutputFile file(target);
             ADD_FAILURE() << "opened " << target;
         } catch (const ExportError& error) {
             const std::string message = error.what();
@@ -74,6 +86,251 @@ TEST(AtomicOutputFile, RefusesUnwritableTargetsAtOnce) {
     EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"sub"});
     EXPECT_TRUE(ListDirectory(dir / "sub").empty());
 }
+
+#ifndef _WIN32
+
+// What a target is after the run: its kind, permission bits and, for what
+// can be read back, contents.
+struct TargetState {
+    mode_t kind = 0;  // S_IFREG, S_IFIFO, ...
+    mode_t mode = 0;  // permission bits
+    std::string contents;
+};
+
+TargetState StateOf(const fs::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return {};
+    TargetState state{status.st_mode & S_IFMT, status.st_mode & 07777, ""};
+    if (S_ISREG(status.st_mode)) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(path);
+        state.contents.assign(bytes.begin(), bytes.end());
+    }
+    return state;
+}
+
+struct ExpectedState {
+    mode_t kind, mode;
+    const char* contents;
+};
+
+// A target of the table: made in `dir`, named by the returned path; the
+// FIFO's reader collects into `read_back`.
+struct TargetSetup {
+    std::string description;
+    std::function<fs::path(const TempDir& dir, std::string& skip)> make;
+    bool refused;
+    std::string error_part;         // for a refused target
+    fs::path checked;               // relative to dir: whose state is checked
+    ExpectedState expected;         // that state after the run
+    std::set<std::string> listing;  // the directory afterwards
+};
+
+// The old contents of every existing target.
+constexpr const char* kOld = "old contents";
+constexpr const char* kNew = "new bytes";
+
+fs::path MakeFile(const TempDir& dir, const std::string& name, mode_t mode) {
+    WriteFileText(dir / name, kOld);
+    chmod((dir / name).c_str(), mode);
+    return dir / name;
+}
+
+// A device node of our own in the temporary directory: the system's
+// /dev/null and /dev/full are not the tests' to write to.
+fs::path MakeDevice(const TempDir& dir, const std::string& name, unsigned minor,
+                    std::string& skip) {
+    const fs::path path = dir / name;
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) {
+        skip = "cannot make a device node here (" + std::string(std::strerror(errno)) +
+               "); it needs root";
+        return path;
+    }
+    const int probe = open(path.c_str(), O_WRONLY);
+    if (probe < 0) {
+        skip =
+            "a device node made here cannot be opened (" + std::string(std::strerror(errno)) + ")";
+        return path;
+    }
+    close(probe);
+    return path;
+}
+
+class OutputTargetTest : public testing::TestWithParam<TargetSetup> {};
+
+TEST_P(OutputTargetTest, KeepsKindModeAndContentsRight) {
+    const TargetSetup& c = GetParam();
+    TempDir dir;
+    const mode_t old_umask = umask(022);
+    std::string skip;
+    const fs::path target = c.make(dir, skip);
+    if (!skip.empty()) {
+        umask(old_umask);
+        GTEST_SKIP() << skip;
+    }
+
+    // A FIFO needs its reader before it can be opened for writing.
+    std::string read_back;
+    std::thread reader;
+    if (c.expected.kind == S_IFIFO) {
+        reader = std::thread([&] {
+            const std::vector<uint8_t> bytes = ReadFileBytes(dir / c.checked);
+            read_back.assign(bytes.begin(), bytes.end());
+        });
+    }
+    std::string error;
+    try {
+        OutputFile file(target);
+        file.Write(kNew, std::strlen(kNew));
+        file.Commit();
+    } catch (const ExportError& e) {
+        error = e.what();
+    }
+    if (reader.joinable()) {
+        if (!error.empty()) {
+            // Let the reader go: open the FIFO for writing once ourselves.
+            close(open((dir / c.checked).c_str(), O_WRONLY));
+        }
+        reader.join();
+    }
+    umask(old_umask);
+
+    if (c.refused) {
+        EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
+    } else {
+        EXPECT_EQ(error, "");
+    }
+    const TargetState state = StateOf(dir / c.checked);
+    EXPECT_EQ(state.kind, c.expected.kind);
+    EXPECT_EQ(state.mode, c.expected.mode) << std::oct << state.mode;
+    EXPECT_EQ(state.contents, std::string(c.expected.contents));
+    if (c.expected.kind == S_IFIFO) {
+        EXPECT_EQ(read_back, kNew);
+    }
+    EXPECT_EQ(ListDirectory(dir.path()), c.listing);
+}
+
+const std::string kLongName = std::string(251, 'n') + ".raw";  // 255 bytes, the usual limit
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutputTargetTest,
+    testing::Values(
+        TargetSetup{"new file",
+                    [](const TempDir& dir, std::string&) { return dir / "new.raw"; },
+                    false,
+                    "",
+                    "new.raw",
+                    {S_IFREG, 0644, kNew},
+                    {"new.raw"}},
+        TargetSetup{"private file keeps 0600",
+                    [](const TempDir& dir, std::string&) { return MakeFile(dir, "p", 0600); },
+                    false,
+                    "",
+                    "p",
+                    {S_IFREG, 0600, kNew},
+                    {"p"}},
+        // The umask (022 here) would take the group's write bit from a new file.
+        TargetSetup{"group-writable file keeps 0664",
+                    [](const TempDir& dir, std::string&) { return MakeFile(dir, "g", 0664); },
+                    false,
+                    "",
+                    "g",
+                    {S_IFREG, 0664, kNew},
+                    {"g"}},
+        TargetSetup{"read-only file is refused",
+                    [](const TempDir& dir, std::string&) { return MakeFile(dir, "ro", 0444); },
+                    true,
+                    "it is read-only",
+                    "ro",
+                    {S_IFREG, 0444, kOld},
+                    {"ro"}},
+        TargetSetup{"symlink: its target is replaced, the link stays",
+                    [](const TempDir& dir, std::string&) {
+                        fs::create_directory(dir / "real");
+                        MakeFile(dir, "real/file", 0640);
+                        fs::create_symlink("real/file", dir / "link");
+                        return dir / "link";
+                    },
+                    false,
+                    "",
+                    "real/file",
+                    {S_IFREG, 0640, kNew},
+                    {"link", "real"}},
+        TargetSetup{"symlink to a symlink to a read-only file",
+                    [](const TempDir& dir, std::string&) {
+                        MakeFile(dir, "ro", 0444);
+                        fs::create_symlink("ro", dir / "a");
+                        fs::create_symlink(dir / "a", dir / "b");
+                        return dir / "b";
+                    },
+                    true,
+                    "read-only",
+                    "ro",
+                    {S_IFREG, 0444, kOld},
+                    {"a", "b", "ro"}},
+        TargetSetup{"dangling symlink makes its target",
+                    [](const TempDir& dir, std::string&) {
+                        fs::create_symlink("made.raw", dir / "link");
+                        return dir / "link";
+                    },
+                    false,
+                    "",
+                    "made.raw",
+                    {S_IFREG, 0644, kNew},
+                    {"link", "made.raw"}},
+        TargetSetup{"hard-linked file: both names see the new bytes",
+                    [](const TempDir& dir, std::string&) {
+                        MakeFile(dir, "one", 0604);
+                        fs::create_hard_link(dir / "one", dir / "two");
+                        return dir / "one";
+                    },
+                    false,
+                    "",
+                    "two",
+                    {S_IFREG, 0604, kNew},
+                    {"one", "two"}},
+        TargetSetup{"FIFO with a reader is written in place",
+                    [](const TempDir& dir, std::string&) {
+                        mkfifo((dir / "fifo").c_str(), 0600);
+                        chmod((dir / "fifo").c_str(), 0620);
+                        return dir / "fifo";
+                    },
+                    false,
+                    "",
+                    "fifo",
+                    {S_IFIFO, 0620, ""},
+                    {"fifo"}},
+        TargetSetup{
+            "null device is written in place",
+            [](const TempDir& dir, std::string& skip) { return MakeDevice(dir, "null", 3, skip); },
+            false,
+            "",
+            "null",
+            {S_IFCHR, 0644, ""},
+            {"null"}},
+        TargetSetup{
+            "full device: the failure is reported, the node stays",
+            [](const TempDir& dir, std::string& skip) { return MakeDevice(dir, "full", 7, skip); },
+            true,
+            "No space left on device",
+            "full",
+            {S_IFCHR, 0644, ""},
+            {"full"}},
+        TargetSetup{"255-byte name",
+                    [](const TempDir& dir, std::string&) { return dir / kLongName; },
+                    false,
+                    "",
+                    kLongName,
+                    {S_IFREG, 0644, kNew},
+                    {kLongName}}),
+    [](const testing::TestParamInfo<TargetSetup>& info) {
+        std::string name;
+        for (const char c : info.param.description)
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+#endif
 
 }  // namespace
 }  // namespace brindle::exporter

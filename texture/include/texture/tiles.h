@@ -1,6 +1,7 @@
 // Where the main loop draws each texture: a grid of 128 × 128 tiles that
 // covers the square client area, filled row by row and then from the top
-// again.
+// again. The program's window and the exporter's mosaic both place their
+// tiles with these functions, so the two cannot drift apart.
 //
 // Functions in this file: TilesPerRow, TileOrigin (and its TilePosition).
 // The arithmetic is kept in the exact types the loop uses (a float factor, a
