@@ -141,6 +141,86 @@ inline uint32x4_t FourColumns(int x0) {
 }
 
 // ---------------------------------------------------------------------------
+// The candidates of a whole row of blocks at once, one block per 16-bit
+// lane: the points whose nearest squared distance to the block is at most
+// the fourth smallest of all points' farthest squared distances to it, the
+// same lists as FindBlockCandidates gives. Squared distances have 15 bits,
+// so they add, order and compare in 16-bit lanes.
+
+constexpr int kBlocksPerRow = kTextureSize / kBlockWidth;
+static_assert(kBlocksPerRow == 16, "a row of blocks is two vectors of eight");
+
+// The squared column distances from each point to each block, to the
+// block's nearest and farthest column: blocks 0..7 in [0], 8..15 in [1].
+// They hold for every row of blocks, so they are made once per texture.
+struct BlockColumnSpans {
+    uint16x8_t nearest[2][kFeaturePointCount];
+    uint16x8_t farthest[2][kFeaturePointCount];
+};
+
+void MakeBlockColumnSpans(const FeaturePoint* points, BlockColumnSpans& out) {
+    const int16_t first[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const int16x8_t block = vld1q_s16(first);
+    for (int half = 0; half < 2; ++half) {
+        const int16x8_t left =
+            vmulq_n_s16(vaddq_s16(block, vdupq_n_s16(int16_t(8 * half))), kBlockWidth);
+        const int16x8_t right = vaddq_s16(left, vdupq_n_s16(kBlockWidth - 1));
+        for (int p = 0; p < kFeaturePointCount; ++p) {
+            const int16x8_t x = vdupq_n_s16(int16_t(points[p].x));
+            const int16x8_t before = vsubq_s16(left, x), after = vsubq_s16(x, right);
+            const int16x8_t near = vmaxq_s16(vmaxq_s16(before, after), vdupq_n_s16(0));
+            const int16x8_t far = vnegq_s16(vminq_s16(before, after));
+            out.nearest[half][p] = vreinterpretq_u16_s16(vmulq_s16(near, near));
+            out.farthest[half][p] = vreinterpretq_u16_s16(vmulq_s16(far, far));
+        }
+    }
+}
+
+// The index list of a candidate mask (bit p: point p), lowest first.
+void ListCandidates(uint32_t mask, BlockCandidates& out) {
+    out.count = 0;
+    for (; mask != 0; mask &= mask - 1) {
+        out.index[out.count++] = __builtin_ctz(mask);
+    }
+}
+
+// The candidates of the sixteen blocks that hold rows y0 .. y0 + rows - 1.
+void FindRowCandidates(const FeaturePoint* points, const BlockColumnSpans& columns, int y0,
+                       int rows, BlockCandidates* out) {
+    const int y1 = y0 + rows - 1;
+    uint16_t near_y[kFeaturePointCount], far_y[kFeaturePointCount];
+    for (int p = 0; p < kFeaturePointCount; ++p) {
+        const int y = points[p].y;
+        const int near = y < y0 ? y0 - y : (y > y1 ? y - y1 : 0);
+        const int far = y - y0 > y1 - y ? y - y0 : y1 - y;
+        near_y[p] = uint16_t(near * near);
+        far_y[p] = uint16_t(far * far);
+    }
+    for (int half = 0; half < 2; ++half) {
+        uint16x8_t nearest[kFeaturePointCount];
+        const uint16x8_t none = vdupq_n_u16(0xFFFF);
+        NearestFour<uint16x8_t> bound{none, none, none, none};
+        for (int p = 0; p < kFeaturePointCount; ++p) {
+            nearest[p] = AddBroadcast(columns.nearest[half][p], near_y[p]);
+            Offer(bound, AddBroadcast(columns.farthest[half][p], far_y[p]));
+        }
+        // Bit p of each lane, for points 0..15 and 16..31 apart.
+        uint16x8_t low = vdupq_n_u16(0), high = vdupq_n_u16(0);
+        for (int p = 0; p < kFeaturePointCount / 2; ++p) {
+            const uint16x8_t bit = vdupq_n_u16(uint16_t(1u << p));
+            low = vorrq_u16(low, vandq_u16(vcleq_u16(nearest[p], bound.k3), bit));
+            high = vorrq_u16(high, vandq_u16(vcleq_u16(nearest[p + 16], bound.k3), bit));
+        }
+        uint16_t low_bits[8], high_bits[8];
+        vst1q_u16(low_bits, low);
+        vst1q_u16(high_bits, high);
+        for (int b = 0; b < 8; ++b) {
+            ListCandidates(uint32_t(high_bits[b]) << 16 | low_bits[b], out[8 * half + b]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The squared and Euclidean metrics: a texel needs only its four smallest
 // squared distances, whichever points they belong to. A squared distance
 // has 15 bits, so the eight texels of a block's row fit in one vector.
@@ -199,11 +279,13 @@ template <Metric kMetric>
 LaneRange AccumulateNarrow(const FeaturePoint* points, const Vec3* colours, SynthesisScratch& s) {
     const LaneColours c = BroadcastColours(colours);
     LaneRange range{vdupq_n_f32(FLT_MAX), vdupq_n_f32(FLT_MIN)};
-    BlockCandidates candidates;
+    BlockColumnSpans columns;
+    MakeBlockColumnSpans(points, columns);
+    BlockCandidates candidates[kBlocksPerRow];
     for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
-        for (int x0 = 0; x0 < kTextureSize; x0 += kBlockWidth) {
-            FindBlockCandidates(points, x0, y0, kBlockHeight, candidates);
-            AccumulateNarrowBlock<kMetric>(points, candidates, c, x0, y0, s, range);
+        FindRowCandidates(points, columns, y0, kBlockHeight, candidates);
+        for (int b = 0; b < kBlocksPerRow; ++b) {
+            AccumulateNarrowBlock<kMetric>(points, candidates[b], c, b * kBlockWidth, y0, s, range);
         }
     }
     return range;
@@ -274,12 +356,14 @@ LaneRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
                               SynthesisScratch& s) {
     const LaneColours c = BroadcastColours(colours);
     LaneRange range{vdupq_n_f32(FLT_MAX), vdupq_n_f32(FLT_MIN)};
-    BlockCandidates candidates;
+    BlockColumnSpans columns;
+    MakeBlockColumnSpans(points, columns);
+    BlockCandidates candidates[kBlocksPerRow];
     for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
         const int first_row = y0 == 0 ? 1 : y0;
-        for (int x0 = 0; x0 < kTextureSize; x0 += kBlockWidth) {
-            FindBlockCandidates(points, x0, first_row, y0 + kBlockHeight - first_row, candidates);
-            AccumulateWideBlock(points, candidates, c, x0, y0, first_row, s, range);
+        FindRowCandidates(points, columns, first_row, y0 + kBlockHeight - first_row, candidates);
+        for (int b = 0; b < kBlocksPerRow; ++b) {
+            AccumulateWideBlock(points, candidates[b], c, b * kBlockWidth, y0, first_row, s, range);
         }
     }
     return range;
