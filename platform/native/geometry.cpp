@@ -225,6 +225,8 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
     Window* window = FindWindowLocked(hwnd);
     if (window == nullptr)
         return FALSE;
+    const bool reparented = (flags & kSwpParentChanged) != 0;
+    flags &= ~kSwpParentChanged;
     const RECT old_window = window->window_rect;
     const RECT old_client = window->client_rect;
     WINDOWPOS pos = {hwnd,
@@ -262,9 +264,13 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
         new_client = params.rgrc[0];
     }
     window->client_rect = new_client;
-    // A top-level window is activated unless the flags say otherwise.
-    if ((flags & SWP_NOACTIVATE) == 0 && (window->style & WS_CHILD) == 0) {
-        ActivateLocked(lock, hwnd);
+    // A top-level window is activated unless the flags say otherwise; a
+    // child hears WM_CHILDACTIVATE instead.
+    if ((flags & SWP_NOACTIVATE) == 0) {
+        if ((window->style & WS_CHILD) == 0)
+            ActivateLocked(lock, hwnd);
+        else
+            SendLocked(lock, hwnd, WM_CHILDACTIVATE, 0, 0);
         if ((window = FindWindowLocked(hwnd)) == nullptr)
             return FALSE;
     }
@@ -281,7 +287,7 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
     // windows are mirrored, so nothing more to tell the backend.
     if (SameSize(old_client, new_client))
         pos.flags |= kNoClientSize;
-    if (old_client.left == new_client.left && old_client.top == new_client.top)
+    if (old_client.left == new_client.left && old_client.top == new_client.top && !reparented)
         pos.flags |= kNoClientMove;
     SendLocked(lock, hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;
@@ -342,7 +348,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     BOOL done = FALSE;
     {
         std::unique_lock<std::mutex> lock(GetState().mutex);
-        done = SetWindowPosLocked(lock, hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags);
+        done = SetWindowPosLocked(lock, hWnd, hWndInsertAfter, X, Y, cx, cy,
+                                  uFlags & ~kSwpParentChanged);
     }
     Notify(Call::kSetWindowPos);
     return done;

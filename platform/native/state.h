@@ -357,7 +357,10 @@ void FreeWindowLocked(Window& window);  // no messages: handle, DCs, queue entri
 bool StoreTextLocked(Window& window, const char* text);
 
 // Window operations that send messages; the lock is held on entry and on
-// return (and released while procedures run).
+// return (and released while procedures run). kSwpParentChanged, ours
+// alone, tells SetWindowPosLocked that the window has a new parent, so its
+// client area moved even where its coordinates did not.
+constexpr UINT kSwpParentChanged = 0x00100000;
 BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND after, int x, int y,
                         int cx, int cy, UINT flags);
 BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command);

@@ -687,8 +687,11 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
     const HWND old = window->parent != nullptr ? window->parent : kDesktopWindow;
     window->parent = hWndNewParent;
     window->owner = nullptr;
-    // The window keeps its place in its (new) parent's client coordinates.
+    // The window keeps its place in its (new) parent's client coordinates,
+    // which SetWindowPos reports as a move.
     SyncDisplayLocked(*window);
+    SetWindowPosLocked(lock, hWndChild, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | kSwpParentChanged);
     return old;
 }
 
