@@ -2,8 +2,7 @@
 // block's candidates. Under the squared and Euclidean metrics the eight
 // texels of a block's row share one vector of 16-bit squared distances;
 // under the city-block metric four texels share one vector of 32-bit keys
-// that also name the point and order ties, and row 0, whose ties follow
-// rules of their own, goes through the scalar AccumulateFirstRow.
+// that also name the point and order ties (row 0 with ties of its own).
 //
 // Finding the nearest points is integer work on keys. The accumulation does
 // per lane exactly the single-precision operations of the scalar path, in
@@ -292,10 +291,13 @@ LaneRange AccumulateNarrow(const FeaturePoint* points, const Vec3* colours, Synt
 }
 
 // ---------------------------------------------------------------------------
-// The city-block metric in rows 1 to 127. A key holds the squared distance
-// in bits 16 to 30 and below it the tie, the point's row in bits 8 to 15 and
-// its column in bits 0 to 7, so that equal squared distances order by row,
-// then column, as the carried order leaves them.
+// The city-block metric. A key holds the squared distance in bits 16 to 30
+// and below it the tie. In rows 1 to 127 the tie is the point's row in bits
+// 8 to 15 and its column in bits 0 to 7, so that equal squared distances
+// order by row, then column, as the carried order leaves them. In row 0 it
+// is the 15-bit row-0 tie of synthesis.cpp (x + 127 (127 - y), doubled, plus
+// 1 for column 127), and texel (0, 0), whose ties go by draw order, comes
+// from AccumulateFirstTexel.
 
 constexpr int kWideShift = 16;
 
@@ -311,21 +313,78 @@ inline float32x4_t CityBlockDistance(uint32x4_t key, uint32x4_t texels) {
     return vcvtq_f32_u32(vandq_u32(sums, vdupq_n_u32(0xFFFF)));
 }
 
+// The row-0 tie of a point.
+uint32_t FirstRowTie(const FeaturePoint& p) {
+    return uint32_t(2 * (p.x + 127 * (127 - p.y)) + (p.x >> 6));
+}
+
+// The city-block distance of a row-0 key's point from the lanes' texels in
+// row 0, the point decoded from the tie: half the tie is x + 127 q with
+// q = 127 - y, and 16514 / 2^21 divides its values (below 2^14) by 127
+// exactly; column 127 comes out as column 0 with q one too large, which the
+// tie's low bit tells.
+inline float32x4_t FirstRowCityBlockDistance(uint32x4_t key, uint32x4_t columns) {
+    const uint32x4_t tie = vandq_u32(key, vdupq_n_u32(0x7FFF));
+    const uint32x4_t half = vshrq_n_u32(tie, 1);
+    uint32x4_t q = vshrq_n_u32(vmulq_n_u32(half, 16514), 21);
+    uint32x4_t x = vsubq_u32(half, vmulq_n_u32(q, 127));
+    const uint32x4_t wrapped = vandq_u32(vceqzq_u32(x), vtstq_u32(tie, vdupq_n_u32(1)));
+    x = vbslq_u32(wrapped, vdupq_n_u32(127), x);
+    q = vaddq_u32(q, wrapped);  // wrapped lanes are all ones, that is -1
+    const uint32x4_t y = vsubq_u32(vdupq_n_u32(127), q);
+    return vcvtq_f32_u32(vaddq_u32(vabdq_u32(x, columns), y));  // y is the distance to row 0
+}
+
+// A = 0, then A + s_k * colour k for k = 0..3; `texels` are the lanes'
+// texels as row << 8 | column, or in row 0 their columns.
+template <bool kFirstRow>
 inline LaneAccumulator WeighCityBlock(const WideNearestFour& n, const LaneColours& c,
                                       uint32x4_t texels) {
     const uint32x4_t keys[4] = {n.k0, n.k1, n.k2, n.k3};
     LaneAccumulator a{vdupq_n_f32(0.0f), vdupq_n_f32(0.0f), vdupq_n_f32(0.0f)};
     for (int k = 0; k < 4; ++k) {
-        AddRank(a, CityBlockDistance(keys[k], texels), c, k);
+        AddRank(a,
+                kFirstRow ? FirstRowCityBlockDistance(keys[k], texels)
+                          : CityBlockDistance(keys[k], texels),
+                c, k);
     }
     return a;
 }
 
-// One block's rows first_row .. y0 + kBlockHeight - 1, the two halves of
-// each row side by side.
+// Row 0 of a block of the top row of blocks, from the candidates' squared
+// column distances (the keys without their ties).
+void AccumulateFirstRowOfBlock(const FeaturePoint* points, const BlockCandidates& candidates,
+                               const uint32x4_t* left_keys, const uint32x4_t* right_keys,
+                               const LaneColours& c, int x0, const Vec3& first_texel,
+                               SynthesisScratch& s, LaneRange& range) {
+    const uint32x4_t squares_only = vdupq_n_u32(~0u << kWideShift);
+    uint32x4_t left_squares[kFeaturePointCount], right_squares[kFeaturePointCount];
+    uint32_t parts[kFeaturePointCount];
+    for (int i = 0; i < candidates.count; ++i) {
+        const FeaturePoint& p = points[candidates.index[i]];
+        left_squares[i] = vandq_u32(left_keys[i], squares_only);
+        right_squares[i] = vandq_u32(right_keys[i], squares_only);
+        parts[i] = uint32_t(p.y * p.y) << kWideShift | FirstRowTie(p);
+    }
+    const uint32x4_t left = FourColumns(x0), right = FourColumns(x0 + 4);
+    LaneAccumulator a =
+        WeighCityBlock<true>(NearestFourOf(left_squares, parts, candidates.count), c, left);
+    if (x0 == 0) {
+        a.x = vsetq_lane_f32(first_texel.x, a.x, 0);
+        a.y = vsetq_lane_f32(first_texel.y, a.y, 0);
+        a.z = vsetq_lane_f32(first_texel.z, a.z, 0);
+    }
+    Store(s, x0, a, range);
+    Store(s, x0 + 4,
+          WeighCityBlock<true>(NearestFourOf(right_squares, parts, candidates.count), c, right),
+          range);
+}
+
+// One block, the two halves of each row side by side; the candidates hold
+// for all of its rows, row 0 included in the top row of blocks.
 void AccumulateWideBlock(const FeaturePoint* points, const BlockCandidates& candidates,
-                         const LaneColours& c, int x0, int y0, int first_row, SynthesisScratch& s,
-                         LaneRange& range) {
+                         const LaneColours& c, int x0, int y0, const Vec3& first_texel,
+                         SynthesisScratch& s, LaneRange& range) {
     const uint32x4_t left = FourColumns(x0), right = FourColumns(x0 + 4);
     uint32x4_t left_keys[kFeaturePointCount], right_keys[kFeaturePointCount];
     uint32_t row_parts[kBlockHeight][kFeaturePointCount];
@@ -336,34 +395,42 @@ void AccumulateWideBlock(const FeaturePoint* points, const BlockCandidates& cand
         const uint32x4_t dx_left = vabdq_u32(x, left), dx_right = vabdq_u32(x, right);
         left_keys[i] = vorrq_u32(vshlq_n_u32(vmulq_u32(dx_left, dx_left), kWideShift), tie);
         right_keys[i] = vorrq_u32(vshlq_n_u32(vmulq_u32(dx_right, dx_right), kWideShift), tie);
-        for (int row = first_row; row < y0 + kBlockHeight; ++row) {
-            const int dy = p.y - row;
-            row_parts[row - y0][i] = uint32_t(dy * dy) << kWideShift;
+        for (int r = 0; r < kBlockHeight; ++r) {
+            const int dy = p.y - (y0 + r);
+            row_parts[r][i] = uint32_t(dy * dy) << kWideShift;
         }
     }
-    for (int row = first_row; row < y0 + kBlockHeight; ++row) {
+    int row = y0;
+    if (y0 == 0) {
+        AccumulateFirstRowOfBlock(points, candidates, left_keys, right_keys, c, x0, first_texel, s,
+                                  range);
+        row = 1;
+    }
+    for (; row < y0 + kBlockHeight; ++row) {
         const uint32_t* parts = row_parts[row - y0];
         const WideNearestFour left_four = NearestFourOf(left_keys, parts, candidates.count);
         const WideNearestFour right_four = NearestFourOf(right_keys, parts, candidates.count);
         const uint32x4_t row_bits = vdupq_n_u32(uint32_t(row << 8));
         const int index = row * kTextureSize + x0;
-        Store(s, index, WeighCityBlock(left_four, c, vorrq_u32(left, row_bits)), range);
-        Store(s, index + 4, WeighCityBlock(right_four, c, vorrq_u32(right, row_bits)), range);
+        Store(s, index, WeighCityBlock<false>(left_four, c, vorrq_u32(left, row_bits)), range);
+        Store(s, index + 4, WeighCityBlock<false>(right_four, c, vorrq_u32(right, row_bits)),
+              range);
     }
 }
 
 LaneRange AccumulateCityBlock(const FeaturePoint* points, const Vec3* colours,
                               SynthesisScratch& s) {
     const LaneColours c = BroadcastColours(colours);
+    const Vec3 first_texel = AccumulateFirstTexel(Metric::kCityBlock, points, colours);
     LaneRange range{vdupq_n_f32(FLT_MAX), vdupq_n_f32(FLT_MIN)};
     BlockColumnSpans columns;
     MakeBlockColumnSpans(points, columns);
     BlockCandidates candidates[kBlocksPerRow];
     for (int y0 = 0; y0 < kTextureSize; y0 += kBlockHeight) {
-        const int first_row = y0 == 0 ? 1 : y0;
-        FindRowCandidates(points, columns, first_row, y0 + kBlockHeight - first_row, candidates);
+        FindRowCandidates(points, columns, y0, kBlockHeight, candidates);
         for (int b = 0; b < kBlocksPerRow; ++b) {
-            AccumulateWideBlock(points, candidates[b], c, b * kBlockWidth, y0, first_row, s, range);
+            AccumulateWideBlock(points, candidates[b], c, b * kBlockWidth, y0, first_texel, s,
+                                range);
         }
     }
     return range;
@@ -383,10 +450,7 @@ ValueRange Accumulate(const TextureSwitches& switches, const FeaturePoint* point
         case Metric::kCityBlock:
             break;
     }
-    const ValueRange first = AccumulateFirstRow(switches, points, colours, s);
-    const ValueRange rest = Reduce(AccumulateCityBlock(points, colours, s));
-    return ValueRange{first.min < rest.min ? first.min : rest.min,
-                      first.max > rest.max ? first.max : rest.max};
+    return Reduce(AccumulateCityBlock(points, colours, s));
 }
 
 // ---------------------------------------------------------------------------
