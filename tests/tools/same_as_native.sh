@@ -2,8 +2,7 @@
 # same_as_native.sh NATIVE_EXPORTER EMULATOR EXPORTER FIRST COUNT
 # Textures FIRST .. FIRST + COUNT - 1 in raw form from a cross build's
 # exporter (run through EMULATOR) and from the native build's, byte for byte:
-# the sequence is the same on every processor. Exits 77 (skipped) when the
-# native exporter has not been built.
+# the sequence is the same on every processor.
 native=$1
 emulator=$2
 exporter=$3
@@ -11,7 +10,7 @@ first=$4
 count=$5
 if [ ! -x "$native" ]; then
     echo "no native exporter at $native: build the release configuration first"
-    exit 77
+    exit 1
 fi
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
