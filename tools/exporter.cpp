@@ -118,6 +118,13 @@ void ExportMosaic(const ExportOptions& options, unsigned jobs) {
 }
 
 void Export(const ExportOptions& options, std::FILE* out, std::FILE* err) {
+    // Refused before anything is made, rather than at the first texture.
+    if ((options.mosaic_passes || options.format == ExportFormat::kPng) &&
+        !PngEncodingAvailable()) {
+        throw ExportError(
+            "PNG output (--format png, --mosaic) is not in this build, which was "
+            "made without a deflate library; use --format raw");
+    }
     const unsigned jobs = ResolveJobs(options.jobs);
     if (options.mosaic_passes) {
         ExportMosaic(options, jobs);
@@ -175,9 +182,11 @@ std::string VersionText() {
 #else
     const char* build = "native";
 #endif
+    const std::string png = PngEncodingAvailable()
+                                ? std::string("PNG deflate by ") + PngDeflaterName()
+                                : std::string("raw output only");
     return std::string("brindle-export ") + BRINDLE_VERSION + " (" + build +
-           " build, synthesis path " + SynthesisPathInUse() + ", PNG deflate by " +
-           PngDeflaterName() + ")\n";
+           " build, synthesis path " + SynthesisPathInUse() + ", " + png + ")\n";
 }
 
 unsigned ResolveJobs(unsigned requested) {

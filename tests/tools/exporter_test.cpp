@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#ifndef BRINDLE_EXPORT_RAW_ONLY
 #include "tests/tools/png_decoder.h"
+#endif
 #include "tests/tools/temp_dir.h"
 #include "texture/texture.h"
 #include "tools/output_file.h"
@@ -17,18 +19,22 @@
 namespace brindle::exporter {
 namespace {
 
+#ifndef BRINDLE_EXPORT_RAW_ONLY
 using testing_support::DecodedPng;
 using testing_support::DecodePng;
+#endif
 using testing_support::ListDirectory;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 using testing_support::WriteFileText;
 
+#ifndef BRINDLE_EXPORT_RAW_ONLY
 std::vector<Pixel> Texture(uint64_t index) {
     std::vector<Pixel> texture(kTexelCount);
     SynthesizeTexture(TextureParametersAt(index), texture.data());
     return texture;
 }
+#endif
 
 struct Outcome {
     int status;
@@ -106,6 +112,24 @@ TEST(RunExporter, ErrorsAreOneLineWithStatusTwo) {
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
 }
 
+#ifdef BRINDLE_EXPORT_RAW_ONLY
+TEST(RunExporter, PngRequestsInARawOnlyBuildFailWithOneLineAndLeaveNothing) {
+    TempDir dir;
+    const Outcome cases[] = {
+        RunInProcess({"-f", "png", "-o", (dir / "pngs").string()}),
+        RunInProcess({"-f", "png", "-o", "-"}),
+        RunInProcess({"--mosaic", "3", "-o", (dir / "m.png").string()}),
+    };
+    for (const Outcome& outcome : cases) {
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("raw"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("brindle-export: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    }
+    EXPECT_TRUE(ListDirectory(dir.path()).empty());
+}
+#else
 TEST(RunExporter, PngFilesAndMosaicDecodeToTheTextures) {
     // Run in-process so that the Windows build's files are decoded too, by
     // the system's own decoder.
@@ -140,6 +164,7 @@ TEST(RunExporter, PngFilesAndMosaicDecodeToTheTextures) {
     EXPECT_EQ(png.width, 640u);
     EXPECT_TRUE(png.pixels == expected);
 }
+#endif
 
 #ifdef _WIN32
 TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
@@ -155,18 +180,20 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
 #endif
 
 TEST(RunExporter, VersionNamesTheBuildThePathAndTheDeflater) {
-#ifdef _WIN32
-    const std::string build = "Windows build", deflater = "zlib ";
+#if defined(_WIN32)
+    const std::string build = "Windows build", png = "PNG deflate by zlib ";
+#elif defined(BRINDLE_EXPORT_RAW_ONLY)
+    const std::string build = "native build", png = "raw output only)";
 #else
-    const std::string build = "native build", deflater = "libdeflate ";
+    const std::string build = "native build", png = "PNG deflate by libdeflate ";
 #endif
     for (const char* option : {"--version", "-V"}) {
         const Outcome outcome = RunInProcess({option});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "");
         const std::string expected = std::string("brindle-export ") + BRINDLE_VERSION + " (" +
-                                     build + ", synthesis path " + SynthesisPathInUse() +
-                                     ", PNG deflate by " + deflater;
+                                     build + ", synthesis path " + SynthesisPathInUse() + ", " +
+                                     png;
         EXPECT_EQ(outcome.out.substr(0, expected.size()), expected) << outcome.out;
         EXPECT_TRUE(outcome.out.ends_with(")\n")) << outcome.out;
     }
