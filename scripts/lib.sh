@@ -25,9 +25,9 @@ brindle_install_packages() {
 }
 
 # What building the program and the exporter needs; the tests and the
-# benchmarks need GoogleTest and Google Benchmark besides.
+# benchmarks need GoogleTest and Google Benchmark besides, and libpng, which
+# decodes the exporter's files in its tests and is its benchmark's baseline.
 BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libdeflate-dev)
-# libpng: the exporter's tests and benchmark read its PNG files back.
 BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev libpng-dev)
 BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb xauth xdotool imagemagick x11-utils python3)
 

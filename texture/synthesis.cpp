@@ -149,29 +149,27 @@ struct RowNearestFour {
     }
 };
 
+// The distance that a rank weighs from its key: a city-block key names the
+// point; a bare squared distance is the distance itself, or its root.
 template <Metric kMetric>
-void WeighRow(const RowNearestFour<int32_t>& n, const Vec3* colours, int x0, int row,
-              SynthesisScratch& scratch, ValueRange& range) {
-    for (int t = 0; t < kBlockWidth; ++t) {
-        const int32_t keys[4] = {n.k0[t], n.k1[t], n.k2[t], n.k3[t]};
-        Vec3 a{0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < 4; ++k) {
-            const int x = keys[k] & 127, y = keys[k] >> 7 & 127;
-            AddRank(a, RankDistance<kMetric>(x - (x0 + t), y - row), colours[k]);
-        }
-        StoreTexel(scratch, x0 + t, row, a, range);
-    }
+float KeyDistance(int32_t key, int column, int row) {
+    return RankDistance<kMetric>((key & 127) - column, (key >> 7 & 127) - row);
 }
 
 template <Metric kMetric>
-void WeighRow(const RowNearestFour<int16_t>& n, const Vec3* colours, int x0, int row,
+float KeyDistance(int16_t key, int, int) {
+    const float squared = static_cast<float>(key);
+    return kMetric == Metric::kEuclidean ? std::sqrt(squared) : squared;
+}
+
+template <Metric kMetric, typename Key>
+void WeighRow(const RowNearestFour<Key>& n, const Vec3* colours, int x0, int row,
               SynthesisScratch& scratch, ValueRange& range) {
     for (int t = 0; t < kBlockWidth; ++t) {
-        const int16_t keys[4] = {n.k0[t], n.k1[t], n.k2[t], n.k3[t]};
+        const Key keys[4] = {n.k0[t], n.k1[t], n.k2[t], n.k3[t]};
         Vec3 a{0.0f, 0.0f, 0.0f};
         for (int k = 0; k < 4; ++k) {
-            const float squared = static_cast<float>(keys[k]);
-            AddRank(a, kMetric == Metric::kEuclidean ? std::sqrt(squared) : squared, colours[k]);
+            AddRank(a, KeyDistance<kMetric>(keys[k], x0 + t, row), colours[k]);
         }
         StoreTexel(scratch, x0 + t, row, a, range);
     }

@@ -2,7 +2,8 @@
 // block's candidate points, and the entry points of the vectorised paths.
 //
 // Texels are visited in blocks of kBlockWidth columns by kBlockHeight rows
-// (the AVX2 path's squared and Euclidean metrics use blocks twice as wide).
+// (the vectorised paths use blocks twice as high, and under the squared and
+// Euclidean metrics twice as wide).
 // A point can be among a texel's four nearest only if its nearest distance to
 // the block is within the fourth smallest of all points' farthest distances
 // to the block; those points are the block's candidates. Ties are kept: a
@@ -45,7 +46,7 @@ void FindBlockCandidates(const FeaturePoint* points, int x0, int y0, int rows,
 
 // Row 0 follows tie-breaks of its own (the previous texel is the bottom of
 // the column to the left, or the draw order for the first texel); the
-// scalar path does it over all points with wide keys, the AVX2 path with
+// scalar path does it over all points with wide keys, the vectorised paths with
 // the row-0 ties of PreparePointTables.
 ValueRange AccumulateFirstRow(const TextureSwitches& switches, const FeaturePoint* points,
                               const Vec3* colours, SynthesisScratch& scratch);

@@ -157,10 +157,6 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
             OpenInPlace(-1);
             return;
         }
-    } else if (errno != ENOENT) {
-        ThrowFailure("cannot write", target_, errno);
-    }
-    if (exists) {
         // As cp: a file without write permission is not overwritten, even by
         // a process that could (root).
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -169,14 +165,22 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
         if (access(resolved.path.c_str(), W_OK) != 0)
             ThrowFailure("cannot write", target_, errno);
         copy_into_target_ = status.st_nlink > 1;
+    } else if (errno != ENOENT) {
+        ThrowFailure("cannot write", target_, errno);
     }
-    OpenTemporary(resolved.path);
+    // A replacement starts private and takes the old file's mode before any
+    // byte is written; should that fail, nothing is replaced.
+    OpenTemporary(resolved.path, exists ? 0600 : 0666);
     if (exists) {
         // Owner first: changing it may clear the set-user-ID bits again.
         if (fchown(fileno(file_), status.st_uid, status.st_gid) != 0) {
             // Only a privileged process may give a file away; others keep theirs.
         }
-        fchmod(fileno(file_), status.st_mode & 07777);
+        if (fchmod(fileno(file_), status.st_mode & 07777) != 0) {
+            const int error = errno;
+            Discard();
+            ThrowFailure("cannot keep the mode of", target_, error);
+        }
     }
 }
 
@@ -200,14 +204,14 @@ void OutputFile::OpenInPlace(int own_descriptor) {
     in_place_ = true;
 }
 
-void OutputFile::OpenTemporary(const fs::path& final_target) {
+void OutputFile::OpenTemporary(const fs::path& final_target, unsigned create_mode) {
     replaced_ = final_target;
     temporary_ = TemporaryBeside(final_target);
     temporary_name_ = temporary_.string();
     // Tracked before it exists, so that no interrupt can come between.
     tracking_slot_ = TrackTemporary(temporary_name_.c_str());
     const int flags = (copy_into_target_ ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC;
-    const int descriptor = open(temporary_name_.c_str(), flags, 0666);
+    const int descriptor = open(temporary_name_.c_str(), flags, static_cast<mode_t>(create_mode));
     if (descriptor < 0) {
         const int error = errno;
         temporary_.clear();
@@ -239,7 +243,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
         throw ExportError("cannot write " + Quoted(target_.string()) + ": it is read-only");
     }
-    OpenTemporary(target_);
+    OpenTemporary(target_, 0);
 }
 
 void OutputFile::OpenInPlace(int) {
@@ -255,7 +259,7 @@ void OutputFile::OpenInPlace(int) {
     in_place_ = true;
 }
 
-void OutputFile::OpenTemporary(const fs::path& final_target) {
+void OutputFile::OpenTemporary(const fs::path& final_target, unsigned) {
     replaced_ = final_target;
     temporary_ = TemporaryBeside(final_target);
     temporary_name_ = temporary_.string();

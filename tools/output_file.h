@@ -53,7 +53,8 @@ private:
     // Writes the target itself: the descriptor given (a copy of it), or
     // for -1 the path opened.
     void OpenInPlace(int own_descriptor);
-    void OpenTemporary(const std::filesystem::path& final_target);
+    // `create_mode`: the permission bits it is made with (POSIX; the umask applies).
+    void OpenTemporary(const std::filesystem::path& final_target, unsigned create_mode);
     void CopyTemporaryIntoTarget();
     void Discard();
 

@@ -2,15 +2,20 @@
 // synthesis, over textures 0 to 1,999 of the sequence.
 //
 // Google Benchmark reports the mean over that stretch, per metric and overall;
-// a summary then gives the median per texture and the ratio oracle /
-// production, each path of production synthesis forced in turn.
+// a summary then gives the median per texture and the ratio oracle / path,
+// each synthesis path forced in turn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <cpuid.h>
+#endif
 
 #include "tests/texture/texture_oracle.h"
 #include "texture/texture.h"
@@ -110,6 +115,28 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// The processor's name as it gives it, for the figures' context.
+std::string ProcessorName() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    char brand[49] = {};
+    unsigned regs[4];
+    if (__get_cpuid(0x80000000u, &regs[0], &regs[1], &regs[2], &regs[3]) &&
+        regs[0] >= 0x80000004u) {
+        for (unsigned leaf = 0; leaf < 3; ++leaf) {
+            __get_cpuid(0x80000002u + leaf, &regs[0], &regs[1], &regs[2], &regs[3]);
+            std::memcpy(brand + 16 * leaf, regs, sizeof regs);
+        }
+    }
+    __get_cpuid(1, &regs[0], &regs[1], &regs[2], &regs[3]);
+    const unsigned family = (regs[0] >> 8 & 0xF) + (regs[0] >> 20 & 0xFF);
+    const unsigned model = (regs[0] >> 4 & 0xF) | (regs[0] >> 12 & 0xF0);
+    return std::string(brand) + ", family " + std::to_string(family) + " model " +
+           std::to_string(model);
+#else
+    return "this processor";
+#endif
+}
+
 // Each texture's time is the best of this many runs, for both alike.
 constexpr int kRepeats = 3;
 
@@ -142,8 +169,8 @@ void PrintMedianSummary() {
 
     std::printf("\nMedian time per texture over textures 0..%d, one thread, best of %d runs\n",
                 kTextures - 1, kRepeats);
-    std::printf("%-8s %-11s %10s %14s %8s\n", "path", "metric", "oracle us", "production us",
-                "ratio");
+    std::printf("on %s\n", ProcessorName().c_str());
+    std::printf("%-8s %-11s %10s %10s %8s\n", "path", "metric", "oracle us", "path us", "ratio");
     for (size_t p = 0; p < paths.size(); ++p) {
         const std::string name =
             paths[p] == SynthesisPath::kAuto
@@ -158,7 +185,7 @@ void PrintMedianSummary() {
                 }
             }
             const double mo = Median(o), mt = Median(t);
-            std::printf("%-8s %-11s %10.1f %14.2f %7.1fx\n", name.c_str(), MetricName(metric), mo,
+            std::printf("%-8s %-11s %10.1f %10.2f %7.1fx\n", name.c_str(), MetricName(metric), mo,
                         mt, mo / mt);
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -18,7 +19,7 @@ LRESULT OnNcCreate(HWND hwnd, LPARAM lparam) {
     Window* window = PeekWindowLocked(hwnd);
     if (window != nullptr && create != nullptr && create->lpszName != nullptr &&
         !IS_INTRESOURCE(create->lpszName))
-        window->text = create->lpszName;
+        return StoreTextLocked(*window, create->lpszName) ? TRUE : FALSE;
     return TRUE;
 }
 
@@ -75,7 +76,7 @@ LRESULT OnWindowPosChanged(HWND hwnd, LPARAM lparam) {
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     if ((pos->flags & kNoClientSize) == 0)
         SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(client.right - client.left, client.bottom - client.top));
+                     MAKELPARAM(RectWidth(client), RectHeight(client)));
     return 0;
 }
 
@@ -85,7 +86,8 @@ LRESULT OnSetText(HWND hwnd, LPARAM lparam) {
     Window* window = PeekWindowLocked(hwnd);
     if (window == nullptr)
         return FALSE;
-    window->text = text != nullptr ? text : "";
+    if (!StoreTextLocked(*window, text != nullptr ? text : ""))
+        return FALSE;
     SyncDisplayLocked(*window);
     return TRUE;
 }
@@ -159,15 +161,25 @@ LRESULT OnEraseBackground(HWND hwnd) {
                : 0;
 }
 
-bool Inside(const RECT& rect, int x, int y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+// A rectangle on the screen, in 64 bits: a window's place plus its parent's
+// origin may pass the range of an int.
+struct ScreenRect {
+    int64_t left, top, right, bottom;
+    bool Holds(int64_t x, int64_t y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+
+ScreenRect OnScreen(const RECT& rect, POINT origin) {
+    return {int64_t{rect.left} + origin.x, int64_t{rect.top} + origin.y,
+            int64_t{rect.right} + origin.x, int64_t{rect.bottom} + origin.y};
 }
 
 // Which part of the window a screen point is over: outside, the client
 // area, the caption, a sizing edge of a thick frame, or another border.
 LRESULT OnNcHitTest(HWND hwnd, LPARAM lparam) {
-    const int x = static_cast<SHORT>(LOWORD(lparam));
-    const int y = static_cast<SHORT>(HIWORD(lparam));
+    const int64_t x = static_cast<SHORT>(LOWORD(lparam));
+    const int64_t y = static_cast<SHORT>(HIWORD(lparam));
     std::lock_guard<std::mutex> lock(GetState().mutex);
     Window* window = PeekWindowLocked(hwnd);
     if (window == nullptr)
@@ -175,17 +187,11 @@ LRESULT OnNcHitTest(HWND hwnd, LPARAM lparam) {
     POINT origin = {0, 0};
     if (Window* parent = PeekWindowLocked(window->parent))
         origin = ClientOriginOnScreenLocked(*parent);
-    RECT outer = window->window_rect;
-    RECT client = window->client_rect;
-    for (RECT* rect : {&outer, &client}) {
-        rect->left += origin.x;
-        rect->right += origin.x;
-        rect->top += origin.y;
-        rect->bottom += origin.y;
-    }
-    if (!Inside(outer, x, y))
+    const ScreenRect outer = OnScreen(window->window_rect, origin);
+    const ScreenRect client = OnScreen(window->client_rect, origin);
+    if (!outer.Holds(x, y))
         return HTNOWHERE;
-    if (Inside(client, x, y))
+    if (client.Holds(x, y))
         return HTCLIENT;
     if ((window->style & WS_CAPTION) == WS_CAPTION && y < client.top && x >= client.left &&
         x < client.right && y >= client.top - MetricLocked(SM_CYCAPTION))

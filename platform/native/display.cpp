@@ -9,6 +9,7 @@
 // WM_SYSKEYDOWN / WM_SYSKEYUP with bit 29 of lParam set.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/native/state.h"
 
@@ -66,7 +67,7 @@ constexpr LPARAM kWasDown = LPARAM{1} << 30;
 constexpr LPARAM kReleased = LPARAM{1} << 31;
 
 void PresentLocked(Window& window) {
-    if (!window.on_display)
+    if (!window.on_display || !EnsurePixelsLocked(window))
         return;
     DisplayLocked().present(HandleValue(window.handle), window.pixels.data(), window.pixel_width,
                             window.pixel_height, window.pixel_width);
@@ -174,8 +175,13 @@ void SyncDisplayLocked(Window& window) {
         if (!display.show_window(id, window.text.c_str(), origin.x, origin.y, window.pixel_width,
                                  window.pixel_height))
             return;
+        try {
+            state.displayed.push_back(&window);
+        } catch (const std::bad_alloc&) {
+            display.hide_window(id);  // out of memory: the window is not shown
+            return;
+        }
         window.on_display = true;
-        state.displayed.push_back(&window);
     } else if (display.update_window != nullptr) {
         display.update_window(id, window.text.c_str(), origin.x, origin.y, window.pixel_width,
                               window.pixel_height);

@@ -848,14 +848,6 @@ void FlushSdl2Display() {
     RunOnDisplayThread([] { PumpEvents(); });
 }
 
-// SDL starts libdbus (for the screensaver and input methods), which keeps its
-// process-wide tables until exit by design. LeakSanitizer asks every program
-// for its own suppressions through this hook; without the sanitizer it is
-// never called.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
-
 const DisplayBackend* Sdl2Display() {
     return &kSdl2Display;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_NOACCESS, "Invalid access to memory location.\r\n"},
     {ERROR_INVALID_FLAGS, "Invalid flags.\r\n"},
     {ERROR_DEVICE_NOT_CONNECTED, "The device is not connected.\r\n"},
+    {ERROR_REQUEST_ABORTED, "The request was aborted.\r\n"},
     {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n"},
     {ERROR_INVALID_MENU_HANDLE, "Invalid menu handle.\r\n"},
     {ERROR_INVALID_CURSOR_HANDLE, "Invalid cursor handle.\r\n"},
@@ -389,7 +391,13 @@ HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
     }
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.local_blocks.insert(block);
+    try {
+        state.local_blocks.insert(block);
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return block;
 }
 

@@ -10,7 +10,9 @@
 // out as black and white (the default text and background colours).
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -21,6 +23,9 @@ constexpr int kGdiQuota = 10000;
 // Larger bitmaps are refused rather than risk an overflowing allocation:
 // a side may be as long as the whole may hold.
 constexpr int64_t kMaxBitmapPixels = int64_t{1} << 27;
+// The most client pixels one window keeps (8192 x 8192, 256 MB). A larger
+// client area can exist, but drawing into it fails as out of memory.
+constexpr int64_t kMaxWindowPixels = int64_t{1} << 26;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 
 // A surface that BitBlt reads or writes.
@@ -33,28 +38,33 @@ struct Surface {
     bool monochrome = false;
 };
 
-Surface SurfaceOfLocked(const Dc& dc) {
-    Surface surface;
+// The surface behind a DC. A window's pixels are made when it is first drawn
+// into (as a destination); a window never drawn into reads as black. False,
+// with the error set, when they cannot be made.
+bool SurfaceOfLocked(const Dc& dc, bool destination, Surface* surface) {
     State& state = GetState();
+    *surface = {};
     switch (dc.type) {
         case Dc::Type::kScreen:
-            surface.width = MetricLocked(SM_CXSCREEN);
-            surface.height = MetricLocked(SM_CYSCREEN);
+            surface->width = MetricLocked(SM_CXSCREEN);
+            surface->height = MetricLocked(SM_CYSCREEN);
             break;
         case Dc::Type::kWindow:
             if (Window* window = PeekWindowLocked(dc.window)) {
-                surface = {window->pixels.data(), window->pixel_width, window->pixel_height,
-                           window->pixel_width, window};
+                if (destination && !EnsurePixelsLocked(*window))
+                    return false;
+                *surface = {window->pixels.empty() ? nullptr : window->pixels.data(),
+                            window->pixel_width, window->pixel_height, window->pixel_width, window};
             }
             break;
         case Dc::Type::kMemory:
             if (auto* bitmap = static_cast<Bitmap*>(state.handles.Find(dc.bitmap, Kind::kBitmap))) {
-                surface = {bitmap->pixels.data(), bitmap->width, bitmap->height,
-                           bitmap->width,         nullptr,       bitmap->bits_per_pixel == 1};
+                *surface = {bitmap->pixels.data(), bitmap->width, bitmap->height,
+                            bitmap->width,         nullptr,       bitmap->bits_per_pixel == 1};
             }
             break;
     }
-    return surface;
+    return true;
 }
 
 int GdiObjectsLocked() {
@@ -62,15 +72,45 @@ int GdiObjectsLocked() {
     return state.handles.Count(Kind::kDc) + state.handles.Count(Kind::kBitmap);
 }
 
+// 0 (error 8) for a null object, past the quota or when memory runs out.
 uintptr_t AddGdiLocked(Kind kind, std::unique_ptr<Object> object) {
-    if (GdiObjectsLocked() >= kGdiQuota) {
+    if (object == nullptr || GdiObjectsLocked() >= kGdiQuota) {
         SetError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    const uintptr_t handle = GetState().handles.Add(kind, std::move(object));
+    uintptr_t handle = 0;
+    try {
+        handle = GetState().handles.Add(kind, std::move(object));
+    } catch (const std::bad_alloc&) {
+        handle = 0;
+    }
     if (handle == 0)
         SetError(ERROR_NOT_ENOUGH_MEMORY);
     return handle;
+}
+
+// A new DC, or null when memory runs out.
+std::unique_ptr<Dc> NewDc(Dc::Type type, HWND window) {
+    std::unique_ptr<Dc> dc(new (std::nothrow) Dc);
+    if (dc != nullptr) {
+        dc->type = type;
+        dc->window = window;
+    }
+    return dc;
+}
+
+// A black cx x cy bitmap, or null when memory runs out.
+std::unique_ptr<Bitmap> NewBitmap(int cx, int cy, int bits_per_pixel) {
+    try {
+        auto bitmap = std::make_unique<Bitmap>();
+        bitmap->width = cx;
+        bitmap->height = cy;
+        bitmap->bits_per_pixel = bits_per_pixel;
+        bitmap->pixels.assign(static_cast<size_t>(cx) * cy, 0);
+        return bitmap;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // A raster operation on one pixel: source s, destination d.
@@ -122,29 +162,51 @@ bool NeedsSource(DWORD rop) {
     return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
 }
 
+// One axis of a copy: where it starts in the destination and the source,
+// and how far it goes. 64 bits, so no argument can make it overflow.
+struct Span {
+    int64_t dst;
+    int64_t src;
+    int64_t extent;
+};
+
+// Clips a span to [0, dst_size) and, with a source, [0, src_size). False
+// when nothing is left; afterwards every value fits the surfaces.
+bool ClipSpan(Span* span, int64_t dst_size, int64_t src_size, bool has_src) {
+    if (span->dst < 0) {
+        span->src -= span->dst;
+        span->extent += span->dst;
+        span->dst = 0;
+    }
+    if (has_src && span->src < 0) {
+        span->dst -= span->src;
+        span->extent += span->src;
+        span->src = 0;
+    }
+    span->extent = std::min(span->extent, dst_size - span->dst);
+    if (has_src)
+        span->extent = std::min(span->extent, src_size - span->src);
+    return span->extent > 0;
+}
+
 // Clips the copy of a cx x cy block from (sx, sy) to (dx, dy) to both
 // surfaces. False when nothing is left.
 bool Clip(const Surface& dst, const Surface* src, int* dx, int* dy, int* sx, int* sy, int* cx,
           int* cy) {
-    auto clip_axis = [](int* d, int* s, int* extent, int dst_size, int src_size, bool has_src) {
-        if (*d < 0) {
-            *s -= *d;
-            *extent += *d;
-            *d = 0;
-        }
-        if (has_src && *s < 0) {
-            *d -= *s;
-            *extent += *s;
-            *s = 0;
-        }
-        *extent = std::min(*extent, dst_size - *d);
-        if (has_src)
-            *extent = std::min(*extent, src_size - *s);
-        return *extent > 0;
-    };
     const bool has_src = src != nullptr;
-    return clip_axis(dx, sx, cx, dst.width, has_src ? src->width : 0, has_src) &&
-           clip_axis(dy, sy, cy, dst.height, has_src ? src->height : 0, has_src);
+    Span across = {*dx, *sx, *cx};
+    Span down = {*dy, *sy, *cy};
+    if (!ClipSpan(&across, dst.width, has_src ? src->width : 0, has_src) ||
+        !ClipSpan(&down, dst.height, has_src ? src->height : 0, has_src))
+        return false;
+    // Within the surfaces now: every value lies in 0 .. INT_MAX.
+    *dx = static_cast<int>(across.dst);
+    *sx = has_src ? static_cast<int>(across.src) : 0;
+    *cx = static_cast<int>(across.extent);
+    *dy = static_cast<int>(down.dst);
+    *sy = has_src ? static_cast<int>(down.src) : 0;
+    *cy = static_cast<int>(down.extent);
+    return true;
 }
 
 // Colour into monochrome: the background colour is white, all else black.
@@ -226,9 +288,26 @@ size_t GetMonochromeBits(const Bitmap& bitmap, size_t size, unsigned char* bits)
 
 }  // namespace
 
+bool EnsurePixelsLocked(Window& window) {
+    if (!window.pixels.empty() || window.pixel_width == 0 || window.pixel_height == 0)
+        return true;
+    const int64_t count = int64_t{window.pixel_width} * window.pixel_height;
+    if (count > kMaxWindowPixels) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    try {
+        window.pixels.assign(static_cast<size_t>(count), 0);
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    return true;
+}
+
 void ResizePixelsLocked(Window& window) {
-    const int width = window.client_rect.right - window.client_rect.left;
-    const int height = window.client_rect.bottom - window.client_rect.top;
+    const int width = std::max(0, RectWidth(window.client_rect));
+    const int height = std::max(0, RectHeight(window.client_rect));
     if (width == window.pixel_width && height == window.pixel_height)
         return;
     // The backend may hold the old pixels; it lets go of them when told of
@@ -239,17 +318,24 @@ void ResizePixelsLocked(Window& window) {
             DisplayLocked().update_window(HandleValue(window.handle), window.text.c_str(), origin.x,
                                           origin.y, width, height);
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    const int keep_width = std::min(width, window.pixel_width);
-    const int keep_height = std::min(height, window.pixel_height);
-    for (int row = 0; row < keep_height; ++row)
-        std::memcpy(&pixels[static_cast<size_t>(row) * width],
-                    &window.pixels[static_cast<size_t>(row) * window.pixel_width],
-                    static_cast<size_t>(keep_width) * sizeof(uint32_t));
-    window.pixels.swap(pixels);
+    std::vector<uint32_t> old;
+    old.swap(window.pixels);
+    const int old_width = window.pixel_width;
+    const int old_height = window.pixel_height;
     window.pixel_width = width;
     window.pixel_height = height;
     window.dirty = true;
+    // Pixels never made stay unmade; drawn ones keep what still fits. When
+    // the new size cannot be had, the old picture is lost and the next draw
+    // tries again.
+    if (old.empty() || !EnsurePixelsLocked(window))
+        return;
+    const int keep_width = std::min(width, old_width);
+    const int keep_height = std::min(height, old_height);
+    for (int row = 0; row < keep_height; ++row)
+        std::memcpy(&window.pixels[static_cast<size_t>(row) * width],
+                    &old[static_cast<size_t>(row) * old_width],
+                    static_cast<size_t>(keep_width) * sizeof(uint32_t));
 }
 
 }  // namespace brindle::platform::native
@@ -266,10 +352,8 @@ HDC WINAPI GetDC(HWND hWnd) {
         std::lock_guard<std::mutex> lock(GetState().mutex);
         if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
             return nullptr;
-        auto dc = std::make_unique<Dc>();
-        dc->type = hWnd == nullptr ? Dc::Type::kScreen : Dc::Type::kWindow;
-        dc->window = hWnd;
-        handle = AddGdiLocked(Kind::kDc, std::move(dc));
+        handle = AddGdiLocked(Kind::kDc,
+                              NewDc(hWnd == nullptr ? Dc::Type::kScreen : Dc::Type::kWindow, hWnd));
     }
     if (handle != 0)
         Notify(Call::kGetDC);
@@ -295,9 +379,9 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
         if (hdc != nullptr && FindDcLocked(hdc) == nullptr)
             return nullptr;
         // A new memory DC holds the stock 1x1 bitmap.
-        auto dc = std::make_unique<Dc>();
-        dc->type = Dc::Type::kMemory;
-        dc->bitmap = GetState().stock_bitmap;
+        std::unique_ptr<Dc> dc = NewDc(Dc::Type::kMemory, nullptr);
+        if (dc != nullptr)
+            dc->bitmap = GetState().stock_bitmap;
         handle = AddGdiLocked(Kind::kDc, std::move(dc));
     }
     if (handle != 0)
@@ -321,15 +405,12 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
         // Windows answers an empty size with the stock 1x1 bitmap.
         if (cx == 0 || cy == 0)
             return AsHandle<HBITMAP>(GetState().stock_bitmap);
-        auto bitmap = std::make_unique<Bitmap>();
-        bitmap->width = cx;
-        bitmap->height = cy;
         // A memory DC's bitmaps take the format of the one it holds.
+        int bits_per_pixel = 32;
         if (dc->type == Dc::Type::kMemory)
             if (const Bitmap* held = FindBitmapLocked(dc->bitmap))
-                bitmap->bits_per_pixel = held->bits_per_pixel;
-        bitmap->pixels.assign(static_cast<size_t>(cx) * cy, 0);
-        handle = AddGdiLocked(Kind::kBitmap, std::move(bitmap));
+                bits_per_pixel = held->bits_per_pixel;
+        handle = AddGdiLocked(Kind::kBitmap, NewBitmap(cx, cy, bits_per_pixel));
     }
     if (handle != 0)
         Notify(Call::kCreateCompatibleBitmap);
@@ -385,16 +466,18 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
             SetError(ERROR_NOT_SUPPORTED);  // mirroring is not implemented
             return FALSE;
         }
+        Surface dst;
+        if (!SurfaceOfLocked(*dst_dc, true, &dst))
+            return FALSE;
         Surface src_surface;
         const Surface* src = nullptr;
         if (NeedsSource(rop)) {
             Dc* src_dc = FindDcLocked(hdcSrc);
             if (src_dc == nullptr)
                 return FALSE;
-            src_surface = SurfaceOfLocked(*src_dc);
+            SurfaceOfLocked(*src_dc, false, &src_surface);
             src = &src_surface;
         }
-        Surface dst = SurfaceOfLocked(*dst_dc);
         if (dst.pixels != nullptr && Clip(dst, src, &x, &y, &x1, &y1, &cx, &cy)) {
             Copy(rop, dst, src, x, y, x1, y1, cx, cy);
             if (dst.window != nullptr) {

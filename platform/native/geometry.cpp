@@ -11,6 +11,7 @@
 // WS_SYSMENU window has a caption and a dialog frame.
 #include <algorithm>
 
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -18,6 +19,12 @@ namespace {
 
 constexpr int kDefaultScreenWidth = 1280;
 constexpr int kDefaultScreenHeight = 1024;
+
+// SetWindowPos keeps places within 16-bit coordinates and sizes within
+// 0 .. 32767, as Windows does, before WM_WINDOWPOSCHANGING sees them.
+constexpr int kMinPosition = -32768;
+constexpr int kMaxPosition = 32767;
+constexpr int kMaxSize = 32767;
 
 // Internal WINDOWPOS flags: the client area kept its size or place, so the
 // default procedure sends no WM_SIZE or WM_MOVE.
@@ -39,8 +46,8 @@ Frame FrameOf(DWORD style, DWORD ex_style) {
         frame = {MetricLocked(SM_CXBORDER), MetricLocked(SM_CYBORDER)};
     }
     if ((ex_style & WS_EX_CLIENTEDGE) != 0) {
-        frame.x += MetricLocked(SM_CXEDGE);
-        frame.y += MetricLocked(SM_CYEDGE);
+        frame.x = AddSaturated(frame.x, MetricLocked(SM_CXEDGE));
+        frame.y = AddSaturated(frame.y, MetricLocked(SM_CYEDGE));
     }
     return frame;
 }
@@ -69,13 +76,15 @@ int ComputedMetricLocked(int index) {
         case SM_CXFULLSCREEN:
             return MetricLocked(SM_CXSCREEN);
         case SM_CYFULLSCREEN:
-            return MetricLocked(SM_CYSCREEN) - MetricLocked(SM_CYCAPTION);
+            return SubtractSaturated(MetricLocked(SM_CYSCREEN), MetricLocked(SM_CYCAPTION));
         case SM_CXMAXIMIZED:
         case SM_CXMAXTRACK:
-            return MetricLocked(SM_CXSCREEN) + 2 * MetricLocked(SM_CXFRAME);
+            return ClampToInt(int64_t{MetricLocked(SM_CXSCREEN)} +
+                              2 * int64_t{MetricLocked(SM_CXFRAME)});
         case SM_CYMAXIMIZED:
         case SM_CYMAXTRACK:
-            return MetricLocked(SM_CYSCREEN) + 2 * MetricLocked(SM_CYFRAME);
+            return ClampToInt(int64_t{MetricLocked(SM_CYSCREEN)} +
+                              2 * int64_t{MetricLocked(SM_CYFRAME)});
         case SM_CYCAPTION:
         case SM_CYSMCAPTION:
             return 23;
@@ -130,7 +139,12 @@ int ComputedMetricLocked(int index) {
 }
 
 bool SameSize(const RECT& a, const RECT& b) {
-    return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+    return RectWidth(a) == RectWidth(b) && RectHeight(a) == RectHeight(b);
+}
+
+// The rectangle a WINDOWPOS asks for; a procedure may have put any values in it.
+RECT RectOf(const WINDOWPOS& pos) {
+    return {pos.x, pos.y, AddSaturated(pos.x, pos.cx), AddSaturated(pos.y, pos.cy)};
 }
 
 }  // namespace
@@ -146,12 +160,12 @@ int MetricLocked(int index) {
 RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect) {
     const Frame frame = FrameOf(style, ex_style);
     RECT client = window_rect;
-    client.left += frame.x;
-    client.right -= frame.x;
-    client.top += frame.y;
-    client.bottom -= frame.y;
+    client.left = AddSaturated(client.left, frame.x);
+    client.right = SubtractSaturated(client.right, frame.x);
+    client.top = AddSaturated(client.top, frame.y);
+    client.bottom = SubtractSaturated(client.bottom, frame.y);
     if ((style & WS_CAPTION) == WS_CAPTION)
-        client.top += MetricLocked(SM_CYCAPTION);
+        client.top = AddSaturated(client.top, MetricLocked(SM_CYCAPTION));
     // A window smaller than its frame has an empty client area.
     client.right = std::max(client.right, client.left);
     client.bottom = std::max(client.bottom, client.top);
@@ -161,9 +175,9 @@ RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect) 
 MINMAXINFO DefaultMinMaxLocked(const Window& window) {
     const Frame frame = FrameOf(window.style, window.ex_style);
     MINMAXINFO info = {};
-    info.ptMaxSize = {MetricLocked(SM_CXSCREEN) + 2 * frame.x,
-                      MetricLocked(SM_CYSCREEN) + 2 * frame.y};
-    info.ptMaxPosition = {-frame.x, -frame.y};
+    info.ptMaxSize = {ClampToInt(int64_t{MetricLocked(SM_CXSCREEN)} + 2 * int64_t{frame.x}),
+                      ClampToInt(int64_t{MetricLocked(SM_CYSCREEN)} + 2 * int64_t{frame.y})};
+    info.ptMaxPosition = {SubtractSaturated(0, frame.x), SubtractSaturated(0, frame.y)};
     info.ptMinTrackSize = {MetricLocked(SM_CXMINTRACK), MetricLocked(SM_CYMINTRACK)};
     info.ptMaxTrackSize = {MetricLocked(SM_CXMAXTRACK), MetricLocked(SM_CYMAXTRACK)};
     return info;
@@ -194,8 +208,8 @@ POINT ClientOriginOnScreenLocked(const Window& window) {
     POINT origin = {window.client_rect.left, window.client_rect.top};
     for (Window* parent = PeekWindowLocked(window.parent); parent != nullptr;
          parent = PeekWindowLocked(parent->parent)) {
-        origin.x += parent->client_rect.left;
-        origin.y += parent->client_rect.top;
+        origin.x = AddSaturated(origin.x, parent->client_rect.left);
+        origin.y = AddSaturated(origin.y, parent->client_rect.top);
     }
     return origin;
 }
@@ -211,27 +225,36 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
     Window* window = FindWindowLocked(hwnd);
     if (window == nullptr)
         return FALSE;
+    const bool reparented = (flags & kSwpParentChanged) != 0;
+    flags &= ~kSwpParentChanged;
     const RECT old_window = window->window_rect;
     const RECT old_client = window->client_rect;
-    WINDOWPOS pos = {hwnd, after, x, y, std::max(cx, 0), std::max(cy, 0), flags};
+    WINDOWPOS pos = {hwnd,
+                     after,
+                     std::clamp(x, kMinPosition, kMaxPosition),
+                     std::clamp(y, kMinPosition, kMaxPosition),
+                     std::clamp(cx, 0, kMaxSize),
+                     std::clamp(cy, 0, kMaxSize),
+                     flags};
     if ((flags & SWP_NOMOVE) != 0) {
         pos.x = old_window.left;
         pos.y = old_window.top;
     }
     if ((flags & SWP_NOSIZE) != 0) {
-        pos.cx = old_window.right - old_window.left;
-        pos.cy = old_window.bottom - old_window.top;
+        pos.cx = RectWidth(old_window);
+        pos.cy = RectHeight(old_window);
     }
     if ((flags & SWP_NOSENDCHANGING) == 0) {
         SendLocked(lock, hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
         if ((window = FindWindowLocked(hwnd)) == nullptr)
             return FALSE;
     }
-    const RECT new_window = {pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
-    RECT new_client = {old_client.left + (new_window.left - old_window.left),
-                       old_client.top + (new_window.top - old_window.top),
-                       old_client.right + (new_window.left - old_window.left),
-                       old_client.bottom + (new_window.top - old_window.top)};
+    const RECT new_window = RectOf(pos);
+    RECT new_client = old_client;
+    new_client.left = ClampToInt(int64_t{old_client.left} + new_window.left - old_window.left);
+    new_client.right = ClampToInt(int64_t{old_client.right} + new_window.left - old_window.left);
+    new_client.top = ClampToInt(int64_t{old_client.top} + new_window.top - old_window.top);
+    new_client.bottom = ClampToInt(int64_t{old_client.bottom} + new_window.top - old_window.top);
     window->window_rect = new_window;
     if (!SameSize(old_window, new_window) || (flags & SWP_FRAMECHANGED) != 0) {
         NCCALCSIZE_PARAMS params = {{new_window, old_window, old_client}, &pos};
@@ -241,9 +264,13 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
         new_client = params.rgrc[0];
     }
     window->client_rect = new_client;
-    // A top-level window is activated unless the flags say otherwise.
-    if ((flags & SWP_NOACTIVATE) == 0 && (window->style & WS_CHILD) == 0) {
-        ActivateLocked(lock, hwnd);
+    // A top-level window is activated unless the flags say otherwise; a
+    // child hears WM_CHILDACTIVATE instead.
+    if ((flags & SWP_NOACTIVATE) == 0) {
+        if ((window->style & WS_CHILD) == 0)
+            ActivateLocked(lock, hwnd);
+        else
+            SendLocked(lock, hwnd, WM_CHILDACTIVATE, 0, 0);
         if ((window = FindWindowLocked(hwnd)) == nullptr)
             return FALSE;
     }
@@ -260,7 +287,7 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
     // windows are mirrored, so nothing more to tell the backend.
     if (SameSize(old_client, new_client))
         pos.flags |= kNoClientSize;
-    if (old_client.left == new_client.left && old_client.top == new_client.top)
+    if (old_client.left == new_client.left && old_client.top == new_client.top && !reparented)
         pos.flags |= kNoClientMove;
     SendLocked(lock, hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;
@@ -321,7 +348,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     BOOL done = FALSE;
     {
         std::unique_lock<std::mutex> lock(GetState().mutex);
-        done = SetWindowPosLocked(lock, hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags);
+        done = SetWindowPosLocked(lock, hWnd, hWndInsertAfter, X, Y, cx, cy,
+                                  uFlags & ~kSwpParentChanged);
     }
     Notify(Call::kSetWindowPos);
     return done;
@@ -351,10 +379,7 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     RECT rect = window->window_rect;
     if (Window* parent = PeekWindowLocked(window->parent)) {
         const POINT origin = ClientOriginOnScreenLocked(*parent);
-        rect.left += origin.x;
-        rect.right += origin.x;
-        rect.top += origin.y;
-        rect.bottom += origin.y;
+        rect = OffsetSaturated(rect, origin.x, origin.y);
     }
     *lpRect = rect;
     return TRUE;
@@ -369,8 +394,7 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
         SetError(ERROR_NOACCESS);
         return FALSE;
     }
-    *lpRect = {0, 0, window->client_rect.right - window->client_rect.left,
-               window->client_rect.bottom - window->client_rect.top};
+    *lpRect = {0, 0, RectWidth(window->client_rect), RectHeight(window->client_rect)};
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 // Checked handles: every handle names its kind and a generation, so an
 // unknown, stale or wrong-kind handle is told apart from a live one.
+#include <algorithm>
+
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -11,19 +13,43 @@ constexpr uint32_t kKindShift = 16;
 // reads back unchanged.
 constexpr uint16_t kMaxGeneration = 0x7FF;
 
-uintptr_t Encode(uint32_t index, Kind kind, uint16_t generation) {
+}  // namespace
+
+uintptr_t HandleTable::Encode(uint32_t index, Kind kind, uint16_t generation) {
     return (uintptr_t{generation} << kGenerationShift) |
            (uintptr_t{static_cast<uint8_t>(kind)} << kKindShift) | index;
 }
 
-}  // namespace
+void HandleTable::PushFree(uint32_t index) {
+    free_ring_[(free_head_ + free_count_) % free_ring_.size()] = index;
+    ++free_count_;
+}
+
+uint32_t HandleTable::PopFree() {
+    const uint32_t index = free_ring_[free_head_];
+    free_head_ = (free_head_ + 1) % free_ring_.size();
+    --free_count_;
+    return index;
+}
+
+// Makes room in the ring for every slot there is, before a new slot is
+// added; may throw std::bad_alloc, leaving the table as it was.
+void HandleTable::GrowFreeRing() {
+    if (free_ring_.size() >= entries_.size())
+        return;
+    std::vector<uint32_t> bigger(std::max<size_t>(64, entries_.size() * 2));
+    for (size_t i = 0; i < free_count_; ++i)
+        bigger[i] = free_ring_[(free_head_ + i) % free_ring_.size()];
+    free_ring_.swap(bigger);
+    free_head_ = 0;
+}
 
 uintptr_t HandleTable::Add(Kind kind, std::unique_ptr<Object> object) {
     uint32_t index = 0;
-    if (free_.size() > kReuseDelay || (entries_.size() > kMaxIndex && !free_.empty())) {
-        index = free_.front();
-        free_.pop_front();
+    if (free_count_ > kReuseDelay || (entries_.size() > kMaxIndex && free_count_ > 0)) {
+        index = PopFree();
     } else if (entries_.size() <= kMaxIndex) {
+        GrowFreeRing();
         index = static_cast<uint32_t>(entries_.size());
         entries_.emplace_back();
     } else {
@@ -61,10 +87,12 @@ void HandleTable::Remove(uintptr_t handle) {
     --live_[static_cast<size_t>(entry.kind)];
     entry.kind = Kind::kNone;
     entry.object.reset();
-    free_.push_back(index);
+    PushFree(index);
 }
 
-int HandleTable::Count(Kind kind) const { return live_[static_cast<size_t>(kind)]; }
+int HandleTable::Count(Kind kind) const {
+    return live_[static_cast<size_t>(kind)];
+}
 
 std::vector<uintptr_t> HandleTable::All(Kind kind) const {
     std::vector<uintptr_t> handles;

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "platform/native/pending_exception.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -172,19 +174,37 @@ LRESULT CallProcedure(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT messag
     // A class registered without a procedure gets the default one rather
     // than a call through null.
     WNDPROC procedure = window->procedure != nullptr ? window->procedure : DefWindowProcA;
+    // The lock is held again however the procedure returns: an exception it
+    // throws passes through the layer's frames, which expect the lock held.
+    struct Relock {
+        std::unique_lock<std::mutex>& lock;
+        ~Relock() { lock.lock(); }
+    };
     lock.unlock();
-    const LRESULT result = procedure(hwnd, message, wparam, lparam);
-    lock.lock();
-    return result;
+    Relock relock{lock};
+    return procedure(hwnd, message, wparam, lparam);
 }
 
 void ServeIncomingLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
     while (!queue.incoming.empty()) {
         SentMessage* sent = queue.incoming.front();
         queue.incoming.pop_front();
-        sent->result = CallProcedure(lock, sent->hwnd, sent->message, sent->wparam, sent->lparam);
-        sent->done = true;
-        sent->reply_to->wake.notify_all();
+        auto reply = [&](LRESULT result, DWORD error) {
+            sent->result = result;
+            sent->error = error;
+            sent->done = true;
+            sent->reply_to->wake.notify_all();
+        };
+        LRESULT result = 0;
+        try {
+            result = CallProcedure(lock, sent->hwnd, sent->message, sent->wparam, sent->lparam);
+        } catch (...) {
+            // The sender is not left waiting: it gets 0 and an error, and
+            // the exception goes on out of this thread's call.
+            reply(0, ERROR_REQUEST_ABORTED);
+            throw;
+        }
+        reply(result, 0);
     }
 }
 
@@ -203,13 +223,24 @@ LRESULT SendLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT message, 
     Queue& own = OwnQueueLocked();
     SentMessage sent = {hwnd, message, wparam, lparam};
     sent.reply_to = &own;
-    target->incoming.push_back(&sent);
+    try {
+        target->incoming.push_back(&sent);
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     target->wake.notify_all();
+    // `sent` lives on this stack until its reply: an exception from a send
+    // served meanwhile waits for the reply before it leaves.
+    PendingException pending;
     while (!sent.done) {
-        ServeIncomingLocked(lock, own);
-        if (!sent.done)
+        pending.Run([&] { ServeIncomingLocked(lock, own); });
+        if (!sent.done && own.incoming.empty())
             own.wake.wait(lock);
     }
+    pending.Rethrow();
+    if (sent.error != 0)
+        SetError(sent.error);
     return sent.result;
 }
 
@@ -220,7 +251,12 @@ bool PostLocked(Queue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     }
     MSG msg = {hwnd, message, wparam, lparam, 0, {0, 0}};
     Stamp(&msg);
-    queue.posted.push_back(msg);
+    try {
+        queue.posted.push_back(msg);
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
     queue.wake.notify_all();
     return true;
 }
@@ -341,7 +377,12 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
             0,
             {0, 0}};
         Stamp(&made);
-        queue.posted.push_front(made);
+        try {
+            queue.posted.push_front(made);
+        } catch (const std::bad_alloc&) {
+            SetError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
     }
     return TRUE;
 }
@@ -383,12 +424,15 @@ HACCEL WINAPI CreateAcceleratorTableA(LPACCEL paccel, int cAccel) {
         SetError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto table = std::make_unique<AcceleratorTable>();
-    table->entries.assign(paccel, paccel + cAccel);
     uintptr_t handle = 0;
-    {
+    try {
+        auto table = std::make_unique<AcceleratorTable>();
+        table->entries.assign(paccel, paccel + cAccel);
         std::lock_guard<std::mutex> lock(GetState().mutex);
         handle = GetState().handles.Add(Kind::kAccelerator, std::move(table));
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
     }
     if (handle == 0) {
         SetError(ERROR_NOT_ENOUGH_QUOTA);
@@ -457,7 +501,13 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         State& state = GetState();
         if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
             return 0;
-        state.message_boxes.push_back({hWnd, text, caption, uType});
+        if (state.recording) {
+            try {
+                state.message_boxes.push_back({hWnd, text, caption, uType});
+            } catch (const std::bad_alloc&) {
+                // A test's record is not worth failing the box for.
+            }
+        }
         forced = state.message_box_result;
         display = &DisplayLocked();
     }

@@ -1,8 +1,10 @@
 // The program's module, its (absent) resources, the system icons and
 // cursors, window classes and the common controls.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/native/state.h"
 
@@ -23,6 +25,20 @@ bool SameName(const char* a, const char* b) {
     return *a == *b;
 }
 
+// A hash of a class name that ignores case (FNV-1a of the lower-case bytes).
+size_t NameHash(const char* name) {
+    uint64_t hash = 14695981039346656037u;
+    for (; *name != '\0'; ++name) {
+        hash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(*name)));
+        hash *= 1099511628211u;
+    }
+    return static_cast<size_t>(hash);
+}
+
+bool Serves(const WindowClass& window_class, HINSTANCE instance) {
+    return window_class.instance == instance || (window_class.style & CS_GLOBALCLASS) != 0;
+}
+
 // "name" and "name.exe" both name the program.
 bool NamesProgram(const char* name) {
     const char* program = program_invocation_short_name;
@@ -34,6 +50,56 @@ bool NamesProgram(const char* name) {
         return SameName(base.c_str(), program);
     }
     return false;
+}
+
+// What Windows refuses of a class: extra bytes past 4096 (87), a name
+// longer than an atom's 255 characters (122).
+constexpr int kMaxExtraBytes = 4096;
+constexpr size_t kMaxClassName = 255;
+constexpr ATOM kFirstClassAtom = 0xC000;
+
+bool ValidClass(const WNDCLASSEXA* wcx) {
+    if (wcx == nullptr || wcx->cbSize != sizeof(WNDCLASSEXA) || wcx->lpszClassName == nullptr ||
+        IS_INTRESOURCE(wcx->lpszClassName) || wcx->lpszClassName[0] == '\0' ||
+        wcx->cbWndExtra < 0 || wcx->cbClsExtra < 0 || wcx->cbWndExtra > kMaxExtraBytes ||
+        wcx->cbClsExtra > kMaxExtraBytes) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (strnlen(wcx->lpszClassName, kMaxClassName + 1) > kMaxClassName) {
+        SetError(ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    return true;
+}
+
+// A class atom no live class has; 0 (error 8) when all 16,384 are taken.
+ATOM TakeAtomLocked(State& state) {
+    const size_t count = state.atoms_in_use.size();
+    for (size_t tried = 0; tried < count; ++tried) {
+        const size_t slot = (state.next_atom - kFirstClassAtom + tried) % count;
+        if (!state.atoms_in_use[slot]) {
+            state.atoms_in_use[slot] = true;
+            state.next_atom = static_cast<ATOM>(kFirstClassAtom + (slot + 1) % count);
+            return static_cast<ATOM>(kFirstClassAtom + slot);
+        }
+    }
+    SetError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+}
+
+void ReleaseAtomLocked(State& state, ATOM atom) {
+    if (atom >= kFirstClassAtom)
+        state.atoms_in_use[atom - kFirstClassAtom] = false;
+}
+
+void EraseNameLocked(State& state, const WindowClass* window_class) {
+    auto [first, last] = state.classes_by_name.equal_range(NameHash(window_class->name.c_str()));
+    for (auto it = first; it != last; ++it)
+        if (it->second == window_class) {
+            state.classes_by_name.erase(it);
+            return;
+        }
 }
 
 HINSTANCE Normalized(HINSTANCE instance) {
@@ -64,15 +130,23 @@ HANDLE LoadStock(HINSTANCE instance, LPCSTR name,
 WindowClass* FindClassLocked(LPCSTR name, HINSTANCE instance) {
     State& state = GetState();
     instance = Normalized(instance);
-    for (auto& window_class : state.classes) {
-        const bool named = IS_INTRESOURCE(name)
-                               ? window_class->atom == reinterpret_cast<uintptr_t>(name)
-                               : SameName(window_class->name.c_str(), name);
-        if (named &&
-            (window_class->instance == instance || (window_class->style & CS_GLOBALCLASS) != 0))
-            return window_class.get();
+    if (IS_INTRESOURCE(name)) {
+        for (auto& window_class : state.classes)
+            if (window_class->atom == reinterpret_cast<uintptr_t>(name) &&
+                Serves(*window_class, instance))
+                return window_class.get();
+        return nullptr;
     }
-    return nullptr;
+    // The first registered of the classes that serve the instance.
+    WindowClass* found = nullptr;
+    auto [first, last] = state.classes_by_name.equal_range(NameHash(name));
+    for (auto it = first; it != last; ++it) {
+        WindowClass* candidate = it->second;
+        if (SameName(candidate->name.c_str(), name) && Serves(*candidate, instance) &&
+            (found == nullptr || candidate->order < found->order))
+            found = candidate;
+    }
+    return found;
 }
 
 }  // namespace brindle::platform::native
@@ -103,12 +177,8 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx) {
     if (TakeFault(Call::kRegisterClassExA))
         return 0;
-    if (lpwcx == nullptr || lpwcx->cbSize != sizeof(WNDCLASSEXA) ||
-        lpwcx->lpszClassName == nullptr || IS_INTRESOURCE(lpwcx->lpszClassName) ||
-        lpwcx->lpszClassName[0] == '\0' || lpwcx->cbWndExtra < 0 || lpwcx->cbClsExtra < 0) {
-        SetError(ERROR_INVALID_PARAMETER);
+    if (!ValidClass(lpwcx))
         return 0;
-    }
     State& state = GetState();
     ATOM atom = 0;
     {
@@ -117,11 +187,22 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx) {
             SetError(ERROR_CLASS_ALREADY_EXISTS);
             return 0;
         }
-        auto window_class = std::make_unique<WindowClass>();
-        window_class->name = lpwcx->lpszClassName;
-        window_class->atom = atom = state.next_atom++;
-        if (state.next_atom == 0)
-            state.next_atom = 0xC000;
+        std::unique_ptr<WindowClass> window_class;
+        try {
+            window_class = std::make_unique<WindowClass>();
+            window_class->name = lpwcx->lpszClassName;
+            state.classes.reserve(state.classes.size() + 1);
+            state.classes_by_name.emplace(NameHash(lpwcx->lpszClassName), window_class.get());
+        } catch (const std::bad_alloc&) {
+            SetError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        if ((atom = TakeAtomLocked(state)) == 0) {
+            EraseNameLocked(state, window_class.get());
+            return 0;
+        }
+        window_class->order = state.next_class_order++;
+        window_class->atom = atom;
         window_class->style = lpwcx->style;
         window_class->procedure = lpwcx->lpfnWndProc;
         window_class->extra_bytes = lpwcx->cbWndExtra;
@@ -149,7 +230,14 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
         SetError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
-    std::erase_if(state.classes, [&](const auto& c) { return c.get() == window_class; });
+    ReleaseAtomLocked(state, window_class->atom);
+    EraseNameLocked(state, window_class);
+    // Order does not matter here (lookups go by name or atom): the last
+    // class takes the freed place.
+    auto found = std::find_if(state.classes.begin(), state.classes.end(),
+                              [&](const auto& c) { return c.get() == window_class; });
+    std::swap(*found, state.classes.back());
+    state.classes.pop_back();
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,8 +65,16 @@ public:
     // 0 when the table is full.
     uintptr_t Add(Kind kind, std::unique_ptr<Object> object);
     Object* Find(uintptr_t handle, Kind kind) const;
-    // Destroys the object; the handle is stale afterwards.
+    // Destroys the object; the handle is stale afterwards. Never allocates.
     void Remove(uintptr_t handle);
+    // Removes every object of `kind` for which `remove(object)` holds;
+    // never allocates, so destruction cannot run out of memory.
+    template <typename Predicate>
+    void RemoveIf(Kind kind, Predicate remove) {
+        for (uint32_t i = 1; i < entries_.size(); ++i)
+            if (entries_[i].kind == kind && remove(*entries_[i].object))
+                Remove(Encode(i, kind, entries_[i].generation));
+    }
     int Count(Kind kind) const;
     // Handles of every live object of `kind`, oldest slot first.
     std::vector<uintptr_t> All(Kind kind) const;
@@ -78,8 +87,17 @@ private:
     };
     static constexpr size_t kKindCount = static_cast<size_t>(Kind::kCursor) + 1;
 
+    static uintptr_t Encode(uint32_t index, Kind kind, uint16_t generation);
+    // The freed slots, oldest first, in a ring at least as long as entries_
+    // (grown in Add), so freeing a slot never allocates.
+    void PushFree(uint32_t index);
+    uint32_t PopFree();
+    void GrowFreeRing();
+
     std::vector<Entry> entries_ = std::vector<Entry>(1);  // index 0 is never used
-    std::deque<uint32_t> free_;
+    std::vector<uint32_t> free_ring_;
+    size_t free_head_ = 0;
+    size_t free_count_ = 0;
     // Live objects per kind, kept with every Add and Remove: the GDI quota is
     // checked on every creation, and freed slots waiting for reuse make the
     // table far longer than the number of live objects.
@@ -101,6 +119,7 @@ struct WindowClass {
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
     int windows = 0;
+    uint64_t order = 0;  // registration order
 };
 
 struct Window : Object {
@@ -120,11 +139,14 @@ struct Window : Object {
     RECT client_rect = {};
     std::string text;
     std::vector<unsigned char> extra;  // cbWndExtra bytes
-    // The client pixels, 0x00RRGGBB, top row first, pixel_width per row.
+    // The client pixels, 0x00RRGGBB, top row first, pixel_width per row:
+    // made when first drawn into or presented (EnsurePixelsLocked), empty
+    // until then. pixel_width x pixel_height is the client size either way.
     std::vector<uint32_t> pixels;
     int pixel_width = 0;
     int pixel_height = 0;
     bool destroying = false;
+    bool freeing = false;  // WM_NCDESTROY is on its way: no new children
     bool needs_paint = false;
     bool needs_size = false;  // WM_SIZE and WM_MOVE wait for the first show
     bool on_display = false;  // mirrored by the backend
@@ -183,6 +205,7 @@ struct SentMessage {
     WPARAM wparam;
     LPARAM lparam;
     LRESULT result = 0;
+    DWORD error = 0;  // the sender's last error with the reply, 0 for none
     bool done = false;
     struct Queue* reply_to = nullptr;
 };
@@ -233,7 +256,14 @@ struct State {
     std::mutex mutex;
     HandleTable handles;
     std::vector<std::unique_ptr<WindowClass>> classes;
+    // The classes by a hash of their names without case, so finding one
+    // does not grow with the number registered (and allocates nothing).
+    std::unordered_multimap<size_t, WindowClass*> classes_by_name;
+    uint64_t next_class_order = 0;
+    // Class atoms are 0xC000 .. 0xFFFF, as Windows' string atoms; the next
+    // one is looked for from next_atom on, skipping those in use.
     ATOM next_atom = 0xC000;
+    std::bitset<0x4000> atoms_in_use;
     std::vector<Window*> windows;  // live windows, creation order
     std::unordered_map<DWORD, Queue*> queues;
 
@@ -255,6 +285,9 @@ struct State {
     std::array<Fault, static_cast<size_t>(Call::kCount)> faults = {};
     std::array<std::atomic<bool>, static_cast<size_t>(Call::kCount)> observer_set = {};
     std::array<std::function<void()>, static_cast<size_t>(Call::kCount)> observers;
+    // Message boxes and timer periods are kept only while a test records
+    // (testing::SetRecording, or Reset); a program never records.
+    bool recording = false;
     std::vector<testing::ShownMessageBox> message_boxes;
     int message_box_result = 0;
     FakeClock clock;
@@ -316,10 +349,18 @@ bool IsSelfOrDescendantLocked(HWND ancestor, HWND hwnd);
 POINT ClientOriginOnScreenLocked(const Window& window);
 RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect);
 void ResizePixelsLocked(Window& window);
+// Makes the client pixels if they are not made yet. False (error 8) when
+// the window is larger than a window may hold or memory runs out.
+bool EnsurePixelsLocked(Window& window);
 void FreeWindowLocked(Window& window);  // no messages: handle, DCs, queue entries
+// Stores the window's text; false (error 8) when memory runs out.
+bool StoreTextLocked(Window& window, const char* text);
 
 // Window operations that send messages; the lock is held on entry and on
-// return (and released while procedures run).
+// return (and released while procedures run). kSwpParentChanged, ours
+// alone, tells SetWindowPosLocked that the window has a new parent, so its
+// client area moved even where its coordinates did not.
+constexpr UINT kSwpParentChanged = 0x00100000;
 BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND after, int x, int y,
                         int cx, int cy, UINT flags);
 BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command);

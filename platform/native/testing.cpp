@@ -57,6 +57,8 @@ void Reset() {
     DropHandlesLocked(state, Kind::kBitmap);
     DropHandlesLocked(state, Kind::kAccelerator);
     state.classes.clear();
+    state.classes_by_name.clear();
+    state.atoms_in_use.reset();
     for (auto& [id, queue] : state.queues) {
         queue->posted.clear();
         queue->quit = false;
@@ -70,6 +72,7 @@ void Reset() {
         state.observers[i] = nullptr;
         state.observer_set[i].store(false);
     }
+    state.recording = true;
     state.message_boxes.clear();
     state.message_box_result = 0;
     state.clock = {};
@@ -136,8 +139,12 @@ bool ReadClientPixels(HWND window, std::vector<uint32_t>* pixels, int* width, in
     Window* found = native::PeekWindowLocked(window);
     if (found == nullptr)
         return false;
-    if (pixels != nullptr)
+    if (pixels != nullptr) {
         *pixels = found->pixels;
+        // Pixels never drawn into are black.
+        if (pixels->empty())
+            pixels->assign(static_cast<size_t>(found->pixel_width) * found->pixel_height, 0);
+    }
     if (width != nullptr)
         *width = found->pixel_width;
     if (height != nullptr)
@@ -185,6 +192,12 @@ void SetFakePerformanceCounter(int64_t count, int64_t frequency) {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.clock.count = count;
     state.clock.frequency = frequency;
+}
+
+void SetRecording(bool on) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.recording = on;
 }
 
 std::vector<TimePeriodCall> TakeTimePeriodCalls() {

@@ -28,8 +28,14 @@ namespace brindle::platform::testing {
 // accelerator table, unregisters every class, drops every queue's messages
 // and quit flag, clears faults, observers, captured boxes and period calls,
 // restores the screen size and metrics, the real clock, the last error (0)
-// and the headless display.
+// and the headless display. Recording (below) is switched on.
 void Reset();
+
+// Whether message boxes and timer periods are recorded for
+// TakeMessageBoxes and TakeTimePeriodCalls. Off in a program, so nothing
+// grows with its run time; Reset switches it on, and a test that measures
+// the program's own memory may switch it off again.
+void SetRecording(bool on);
 
 // The calls a test can make fail or observe.
 enum class Call : uint32_t {

@@ -2,6 +2,7 @@
 // all read from the monotonic clock (or the tests' fake clock).
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "platform/native/state.h"
 
@@ -29,7 +30,13 @@ DWORD Milliseconds() {
 
 MMRESULT RecordPeriod(bool begin, UINT period, MMRESULT result) {
     State& state = GetState();
-    state.period_calls.push_back({begin, period, result});
+    if (state.recording) {
+        try {
+            state.period_calls.push_back({begin, period, result});
+        } catch (const std::bad_alloc&) {
+            // A test's record is not worth failing the call for.
+        }
+    }
     return result;
 }
 
@@ -61,7 +68,11 @@ MMRESULT WINAPI timeBeginPeriod(UINT uPeriod) {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (uPeriod < kPeriodMin || uPeriod > kPeriodMax)
             return RecordPeriod(true, uPeriod, TIMERR_NOCANDO);
-        state.periods_begun.push_back(uPeriod);
+        try {
+            state.periods_begun.push_back(uPeriod);
+        } catch (const std::bad_alloc&) {
+            return RecordPeriod(true, uPeriod, TIMERR_NOCANDO);
+        }
         RecordPeriod(true, uPeriod, TIMERR_NOERROR);
     }
     Notify(Call::kTimeBeginPeriod);

@@ -2,7 +2,10 @@
 // texts, parents, capture and activation.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "platform/native/pending_exception.h"
+#include "platform/native/saturating.h"
 #include "platform/native/state.h"
 
 namespace brindle::platform::native {
@@ -33,8 +36,8 @@ Placement DefaultPlacementLocked(DWORD style, int x, int y, int cx, int cy) {
         y = IsOverlapped(style) ? kDefaultPosition : 0;
     }
     if (cx == CW_USEDEFAULT) {
-        cx = IsOverlapped(style) ? MetricLocked(SM_CXSCREEN) * 3 / 4 : 0;
-        cy = IsOverlapped(style) ? MetricLocked(SM_CYSCREEN) * 3 / 4 : 0;
+        cx = IsOverlapped(style) ? ClampToInt(int64_t{MetricLocked(SM_CXSCREEN)} * 3 / 4) : 0;
+        cy = IsOverlapped(style) ? ClampToInt(int64_t{MetricLocked(SM_CYSCREEN)} * 3 / 4) : 0;
     }
     return {x, y, std::max(cx, 0), std::max(cy, 0)};
 }
@@ -65,25 +68,30 @@ std::vector<HWND> OwnedLocked(HWND hwnd) {
     return owned;
 }
 
-// WM_DESTROY goes to the window first, then to its children.
-void SendDestroyLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
-    SendLocked(lock, hwnd, WM_DESTROY, 0, 0);
+// WM_DESTROY goes to the window first, then to its children. A procedure's
+// exception is kept in `pending` and the destruction goes on.
+void SendDestroyLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, PendingException& pending) {
+    pending.Run([&] { SendLocked(lock, hwnd, WM_DESTROY, 0, 0); });
     for (HWND child : ChildrenLocked(hwnd)) {
         Window* window = PeekWindowLocked(child);
         if (window == nullptr || window->destroying)
             continue;
         window->destroying = true;
-        SendDestroyLocked(lock, child);
+        SendDestroyLocked(lock, child, pending);
     }
 }
 
-// WM_NCDESTROY goes to the children first; then the window is freed.
-void SendNcDestroyAndFreeLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+// WM_NCDESTROY goes to the children first; then the window is freed. From
+// here on no child can be made under it.
+void SendNcDestroyAndFreeLocked(std::unique_lock<std::mutex>& lock, HWND hwnd,
+                                PendingException& pending) {
+    if (Window* window = PeekWindowLocked(hwnd))
+        window->freeing = true;
     for (HWND child : ChildrenLocked(hwnd))
-        SendNcDestroyAndFreeLocked(lock, child);
+        SendNcDestroyAndFreeLocked(lock, child, pending);
     if (PeekWindowLocked(hwnd) == nullptr)
         return;
-    SendLocked(lock, hwnd, WM_NCDESTROY, 0, 0);
+    pending.Run([&] { SendLocked(lock, hwnd, WM_NCDESTROY, 0, 0); });
     if (Window* window = PeekWindowLocked(hwnd))
         FreeWindowLocked(*window);
 }
@@ -108,10 +116,11 @@ void NotifyParentLocked(std::unique_lock<std::mutex>& lock, HWND child, UINT eve
                MAKEWPARAM(event, static_cast<WORD>(window->id)), reinterpret_cast<LPARAM>(child));
 }
 
-HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR class_name,
-                  LPCSTR window_name, DWORD style, int x, int y, int cx, int cy, HWND parent,
-                  HMENU menu, HINSTANCE instance, LPVOID param) {
-    State& state = GetState();
+// Checks what CreateWindowExA is asked for; the window class, or null with
+// the error set. A desktop parent of a top-level window becomes null.
+WindowClass* CheckCreationLocked(LPCSTR class_name, DWORD style, HWND* parent_in_out, HMENU menu,
+                                 HINSTANCE instance) {
+    HWND& parent = *parent_in_out;
     WindowClass* window_class =
         class_name == nullptr ? nullptr : FindClassLocked(class_name, instance);
     if (window_class == nullptr) {
@@ -124,10 +133,17 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
     }
     if (parent == kDesktopWindow && (style & WS_CHILD) == 0)
         parent = nullptr;
-    if (parent != nullptr && FindWindowLocked(parent) == nullptr)
+    Window* parent_window = nullptr;
+    if (parent != nullptr && (parent_window = FindWindowLocked(parent)) == nullptr)
         return nullptr;
     if ((style & WS_CHILD) != 0 && parent == nullptr) {
         SetError(ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
+    }
+    // Windows refuses a child of a window that has had its WM_NCDESTROY: it
+    // would outlive its parent.
+    if ((style & WS_CHILD) != 0 && parent_window->freeing) {
+        SetError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     if ((style & WS_CHILD) == 0 && menu != nullptr) {
@@ -138,59 +154,55 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
         SetError(ERROR_DEVICE_NOT_CONNECTED);
         return nullptr;
     }
-    if (state.windows.size() >= kWindowQuota) {
+    if (GetState().windows.size() >= kWindowQuota) {
         SetError(ERROR_NOT_ENOUGH_QUOTA);
         return nullptr;
     }
+    return window_class;
+}
 
-    const bool visible = (style & WS_VISIBLE) != 0;
-    // Every top-level window clips its siblings; an overlapped one always
-    // has a caption.
-    if ((style & WS_CHILD) == 0)
-        style |= WS_CLIPSIBLINGS;
-    if (IsOverlapped(style))
-        style |= WS_CAPTION;
-    const Placement place = DefaultPlacementLocked(style, x, y, cx, cy);
-
-    auto owned = std::make_unique<Window>();
+// Makes the window's memory and its handle, before any message: a failure
+// here leaves nothing behind. Null with the error set.
+Window* AllocateWindowLocked(const WindowClass& window_class) {
+    State& state = GetState();
+    std::unique_ptr<Window> owned;
+    try {
+        owned = std::make_unique<Window>();
+        owned->extra.assign(static_cast<size_t>(window_class.extra_bytes), 0);
+        state.windows.reserve(state.windows.size() + 1);
+        OwnQueueLocked();
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     Window* window = owned.get();
-    const uintptr_t handle = state.handles.Add(Kind::kWindow, std::move(owned));
+    uintptr_t handle = 0;
+    try {
+        handle = state.handles.Add(Kind::kWindow, std::move(owned));
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (handle == 0) {
         SetError(ERROR_NOT_ENOUGH_QUOTA);
         return nullptr;
     }
-    const HWND hwnd = AsHandle<HWND>(handle);
-    window->handle = hwnd;
-    window->window_class = window_class;
-    window->procedure = window_class->procedure;
-    window->style = style & ~static_cast<DWORD>(WS_VISIBLE);
-    window->ex_style = ex_style;
-    window->instance = instance;
-    window->thread = ThisThread().id;
-    if ((style & WS_CHILD) != 0) {
-        window->parent = parent;
-        window->id = reinterpret_cast<LONG_PTR>(menu);
-    } else if (parent != nullptr) {
-        window->owner = TopLevelOf(parent);
-    }
-    window->window_rect = {place.x, place.y, place.x + place.cx, place.y + place.cy};
-    window->client_rect = window->window_rect;
-    window->extra.assign(static_cast<size_t>(window_class->extra_bytes), 0);
-    ++window_class->windows;
-    state.windows.push_back(window);
-    OwnQueueLocked();
+    window->handle = AsHandle<HWND>(handle);
+    return window;
+}
 
-    CREATESTRUCTA create = {param,       instance,   menu,
-                            parent,      place.cy,   place.cx,
-                            place.y,     place.x,    static_cast<LONG>(style),
-                            window_name, class_name, ex_style};
+// The creation messages, from WM_GETMINMAXINFO to the show; the window is
+// registered. Null when the window refused or is gone.
+HWND SendCreationLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, CREATESTRUCTA& create,
+                        bool visible) {
+    Window* window = PeekWindowLocked(hwnd);
     auto fail = [&]() -> HWND {
         if (Window* half = PeekWindowLocked(hwnd); half != nullptr && !half->destroying)
             DestroyWindowLocked(lock, hwnd);
         return nullptr;
     };
 
-    if (GetsMinMaxInfo(style)) {
+    if (GetsMinMaxInfo(window->style)) {
         MINMAXINFO info = DefaultMinMaxLocked(*window);
         SendLocked(lock, hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
         if ((window = PeekWindowLocked(hwnd)) == nullptr)
@@ -199,15 +211,17 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
                                     std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
         create.cy = std::clamp<int>(create.cy, info.ptMinTrackSize.y,
                                     std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
-        window->window_rect.right = window->window_rect.left + create.cx;
-        window->window_rect.bottom = window->window_rect.top + create.cy;
+        window->window_rect.right = AddSaturated(window->window_rect.left, create.cx);
+        window->window_rect.bottom = AddSaturated(window->window_rect.top, create.cy);
         window->client_rect = window->window_rect;
     }
     if (SendLocked(lock, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) {
         // Refused before it was created: only WM_NCDESTROY follows.
         if (Window* refused = PeekWindowLocked(hwnd); refused != nullptr && !refused->destroying) {
             refused->destroying = true;
-            SendNcDestroyAndFreeLocked(lock, hwnd);
+            PendingException pending;
+            SendNcDestroyAndFreeLocked(lock, hwnd, pending);
+            pending.Rethrow();
         }
         return nullptr;
     }
@@ -225,6 +239,7 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
         return nullptr;
     // An overlapped window reports its client size and place when first
     // shown; pop-ups and children report them now.
+    const DWORD style = window->style;
     if (IsOverlapped(style))
         window->needs_size = true;
     else
@@ -234,6 +249,62 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
     if (visible && PeekWindowLocked(hwnd) != nullptr)
         ShowWindowLocked(lock, hwnd, SW_SHOW);
     return PeekWindowLocked(hwnd) != nullptr ? hwnd : nullptr;
+}
+
+HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR class_name,
+                  LPCSTR window_name, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                  HMENU menu, HINSTANCE instance, LPVOID param) {
+    WindowClass* window_class = CheckCreationLocked(class_name, style, &parent, menu, instance);
+    if (window_class == nullptr)
+        return nullptr;
+    const bool visible = (style & WS_VISIBLE) != 0;
+    // Every top-level window clips its siblings; an overlapped one always
+    // has a caption.
+    if ((style & WS_CHILD) == 0)
+        style |= WS_CLIPSIBLINGS;
+    if (IsOverlapped(style))
+        style |= WS_CAPTION;
+    const Placement place = DefaultPlacementLocked(style, x, y, cx, cy);
+
+    Window* window = AllocateWindowLocked(*window_class);
+    if (window == nullptr)
+        return nullptr;
+    const HWND hwnd = window->handle;
+    window->window_class = window_class;
+    window->procedure = window_class->procedure;
+    window->style = style & ~static_cast<DWORD>(WS_VISIBLE);
+    window->ex_style = ex_style;
+    window->instance = instance;
+    window->thread = ThisThread().id;
+    if ((style & WS_CHILD) != 0) {
+        window->parent = parent;
+        window->id = reinterpret_cast<LONG_PTR>(menu);
+    } else if (parent != nullptr) {
+        window->owner = TopLevelOf(parent);
+    }
+    // Windows keeps the right and bottom edges at INT_MAX when the sum would
+    // pass it.
+    window->window_rect = {place.x, place.y, AddSaturated(place.x, place.cx),
+                           AddSaturated(place.y, place.cy)};
+    window->client_rect = window->window_rect;
+    ++window_class->windows;
+    GetState().windows.push_back(window);  // reserved: cannot throw
+
+    CREATESTRUCTA create = {param,       instance,   menu,
+                            parent,      place.cy,   place.cx,
+                            place.y,     place.x,    static_cast<LONG>(style),
+                            window_name, class_name, ex_style};
+    try {
+        return SendCreationLocked(lock, hwnd, create, visible);
+    } catch (...) {
+        // A procedure threw: the caller never sees the handle, so the
+        // half-made window goes (with its WM_DESTROY and WM_NCDESTROY)
+        // before the exception leaves CreateWindowExA.
+        PendingException ignored;
+        if (Window* half = PeekWindowLocked(hwnd); half != nullptr && !half->destroying)
+            ignored.Run([&] { DestroyWindowLocked(lock, hwnd); });
+        throw;
+    }
 }
 
 // The value behind a window-value index; null for an index the window lacks.
@@ -387,8 +458,8 @@ void SendSizeAndMoveLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
     if (window == nullptr)
         return;
     window->needs_size = false;
-    const LONG width = window->client_rect.right - window->client_rect.left;
-    const LONG height = window->client_rect.bottom - window->client_rect.top;
+    const LONG width = RectWidth(window->client_rect);
+    const LONG height = RectHeight(window->client_rect);
     SendLocked(lock, hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     if ((window = PeekWindowLocked(hwnd)) == nullptr)
         return;
@@ -423,25 +494,43 @@ BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
     // Destroying a window that is being destroyed does nothing more.
     if (window->destroying)
         return TRUE;
-    NotifyParentLocked(lock, hwnd, WM_DESTROY);
-    if ((window = PeekWindowLocked(hwnd)) == nullptr || window->destroying)
+    // A procedure that throws does not stop the destruction: the window is
+    // gone when its exception leaves.
+    PendingException pending;
+    pending.Run([&] { NotifyParentLocked(lock, hwnd, WM_DESTROY); });
+    if ((window = PeekWindowLocked(hwnd)) == nullptr || window->destroying) {
+        pending.Rethrow();
         return TRUE;
+    }
     window->destroying = true;
     for (HWND owned : OwnedLocked(hwnd))
-        DestroyWindowLocked(lock, owned);
-    if ((window = PeekWindowLocked(hwnd)) == nullptr)
-        return TRUE;
-    if ((window->style & WS_VISIBLE) != 0)
-        SetWindowPosLocked(
-            lock, hwnd, nullptr, 0, 0, 0, 0,
-            SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    DeactivateLocked(lock, hwnd);
-    ReleaseCaptureOfLocked(lock, hwnd);
-    if (PeekWindowLocked(hwnd) == nullptr)
-        return TRUE;
-    SendDestroyLocked(lock, hwnd);
-    SendNcDestroyAndFreeLocked(lock, hwnd);
+        pending.Run([&] { DestroyWindowLocked(lock, owned); });
+    if ((window = PeekWindowLocked(hwnd)) != nullptr && (window->style & WS_VISIBLE) != 0)
+        pending.Run([&] {
+            SetWindowPosLocked(
+                lock, hwnd, nullptr, 0, 0, 0, 0,
+                SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+    if (PeekWindowLocked(hwnd) != nullptr) {
+        pending.Run([&] { DeactivateLocked(lock, hwnd); });
+        pending.Run([&] { ReleaseCaptureOfLocked(lock, hwnd); });
+    }
+    if (PeekWindowLocked(hwnd) != nullptr) {
+        SendDestroyLocked(lock, hwnd, pending);
+        SendNcDestroyAndFreeLocked(lock, hwnd, pending);
+    }
+    pending.Rethrow();
     return TRUE;
+}
+
+bool StoreTextLocked(Window& window, const char* text) {
+    try {
+        window.text = text;
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    return true;
 }
 
 void FreeWindowLocked(Window& window) {
@@ -449,11 +538,8 @@ void FreeWindowLocked(Window& window) {
     const HWND hwnd = window.handle;
     window.destroying = true;
     SyncDisplayLocked(window);
-    for (uintptr_t dc_handle : state.handles.All(Kind::kDc)) {
-        auto* dc = static_cast<Dc*>(state.handles.Find(dc_handle, Kind::kDc));
-        if (dc != nullptr && dc->window == hwnd)
-            state.handles.Remove(dc_handle);
-    }
+    state.handles.RemoveIf(
+        Kind::kDc, [&](const Object& dc) { return static_cast<const Dc&>(dc).window == hwnd; });
     DropPostedLocked(hwnd, window.thread);
     if (Queue* queue = QueueOfLocked(window.thread)) {
         if (queue->active == hwnd)
@@ -601,8 +687,11 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
     const HWND old = window->parent != nullptr ? window->parent : kDesktopWindow;
     window->parent = hWndNewParent;
     window->owner = nullptr;
-    // The window keeps its place in its (new) parent's client coordinates.
+    // The window keeps its place in its (new) parent's client coordinates,
+    // which SetWindowPos reports as a move.
     SyncDisplayLocked(*window);
+    SetWindowPosLocked(lock, hWndChild, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | kSwpParentChanged);
     return old;
 }
 

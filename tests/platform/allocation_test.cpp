@@ -95,4 +95,25 @@ TEST_F(AllocationTest, SetBitmapBits) {
               0);
 }
 
+// A program never switches recording on: timer periods and message boxes
+// then keep nothing, however many there are. A test that records sees them.
+TEST_F(AllocationTest, TimerPeriodsAndBoxesKeepNothingUnlessRecorded) {
+    namespace hooks = brindle::platform::testing;
+    hooks::SetRecording(false);
+    testing::internal::CaptureStderr();  // the headless box writes there
+    EXPECT_EQ(AllocationsDuring([&] {
+                  timeBeginPeriod(1);
+                  timeEndPeriod(1);
+                  MessageBoxA(nullptr, "text", "caption", MB_OK);
+              }),
+              0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(hooks::TakeTimePeriodCalls().empty());
+    EXPECT_TRUE(hooks::TakeMessageBoxes().empty());
+    hooks::SetRecording(true);
+    timeBeginPeriod(1);
+    timeEndPeriod(1);
+    EXPECT_EQ(hooks::TakeTimePeriodCalls().size(), 2u);
+}
+
 }  // namespace

@@ -379,5 +379,17 @@ TEST_F(GdiTest, ABitmapCompatibleWithAFreshMemoryDcIsMonochrome) {
     EXPECT_TRUE(DeleteDC(memory));
 }
 
+// A memory DC that holds a colour bitmap makes colour bitmaps.
+TEST_F(GdiTest, ABitmapCompatibleWithAMemoryDcTakesTheFormatItHolds) {
+    BitmapInDc colour(screen_, 8, 8);
+    ASSERT_TRUE(colour.ok());
+    HBITMAP made = CreateCompatibleBitmap(colour.dc(), 8, 8);
+    ASSERT_NE(made, nullptr);
+    BITMAP info = {};
+    ASSERT_EQ(GetObjectA(made, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    EXPECT_TRUE(DeleteObject(made));
+}
+
 }  // namespace
 }  // namespace conformance

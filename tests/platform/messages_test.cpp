@@ -444,7 +444,7 @@ protected:
 };
 
 TEST_F(DefaultAnswerTest, EraseBackgroundReportsWhetherAClassBrushErased) {
-    HWND brushed = MakeWindow(WS_POPUP | WS_VISIBLE);
+    HWND brushed = MakeWindow(WS_POPUP);
     HWND brushless = MakeWindowOfBrushlessClass();
     ASSERT_NE(brushless, nullptr);
     HDC dc = GetDC(brushed);
@@ -456,7 +456,7 @@ TEST_F(DefaultAnswerTest, EraseBackgroundReportsWhetherAClassBrushErased) {
 }
 
 TEST_F(DefaultAnswerTest, HitTestingFindsTheClientTheCaptionAndTheOutside) {
-    HWND hwnd = MakeWindow(WS_POPUP | WS_CAPTION | WS_VISIBLE, nullptr, 0, 200, 150);
+    HWND hwnd = MakeWindow(WS_POPUP | WS_CAPTION, nullptr, 0, 200, 150);
     ASSERT_NE(hwnd, nullptr);
     RECT outer = {};
     GetWindowRect(hwnd, &outer);
@@ -474,6 +474,55 @@ TEST_F(DefaultAnswerTest, HitTestingFindsTheClientTheCaptionAndTheOutside) {
     for (const auto& p : points)
         EXPECT_EQ(DefWindowProcA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), p.hit)
             << p.x << "," << p.y;
+    // A thick frame's sides and corners size the window; a thin border does not.
+    HWND sizable = MakeWindow(WS_POPUP | WS_THICKFRAME, nullptr, 0, 200, 150);
+    HWND bordered = MakeWindow(WS_POPUP | WS_BORDER, nullptr, 0, 200, 150);
+    ASSERT_NE(bordered, nullptr);
+    GetWindowRect(sizable, &outer);
+    const struct {
+        HWND hwnd;
+        int x, y;
+        LRESULT hit;
+    } edges[] = {
+        {sizable, outer.left + 1, outer.top + 75, HTLEFT},
+        {sizable, outer.right - 1, outer.top + 75, HTRIGHT},
+        {sizable, outer.left + 100, outer.bottom - 1, HTBOTTOM},
+        {sizable, outer.right - 1, outer.bottom - 1, HTBOTTOMRIGHT},
+        {bordered, outer.left, outer.top + 75, HTBORDER},
+    };
+    for (const auto& e : edges)
+        EXPECT_EQ(DefWindowProcA(e.hwnd, WM_NCHITTEST, 0, MAKELPARAM(e.x, e.y)), e.hit)
+            << e.x << "," << e.y;
+}
+
+// The exact comparison itself: a stray, missing or reordered message, or
+// one sent the wrong way, fails; an optional one may be there or not.
+TEST(SequenceCheck, FailsOnEveryDifferenceButOptionalEntries) {
+    const HWND window = reinterpret_cast<HWND>(uintptr_t{0x1000});
+    const HWND parent = reinterpret_cast<HWND>(uintptr_t{0x2000});
+    auto received = [&](std::vector<Recorded> messages) {
+        Recorder recorder;
+        recorder.messages = std::move(messages);
+        return recorder;
+    };
+    const Recorded create = {window, WM_CREATE, 0, 0, 0, kSent};
+    const Recorded size = {window, WM_SIZE, 0, 7, 0, kSent};
+    const Recorded size_by_defproc = {window, WM_SIZE, 0, 7, 0, kDefProc};
+    const Recorded notify = {parent, WM_PARENTNOTIFY, 1, 0, 0, kSent};
+    const std::vector<Expected> table = {
+        {WM_CREATE}, {WM_SIZE, kLParam, 0, 7}, {WM_PAINT, kOptional}, {WM_PARENTNOTIFY, kParent}};
+    const Roles roles = {window, parent};
+    EXPECT_TRUE(MatchesSequence(received({create, size, notify}), roles, table));
+    EXPECT_TRUE(MatchesSequence(
+        received({create, size, {window, WM_PAINT, 0, 0, 0, kSent}, notify}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({size, create, size, notify}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({create, notify}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({create, size, notify, size}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({create, size_by_defproc, notify}), roles, table));
+    EXPECT_FALSE(MatchesSequence(received({create, {window, WM_SIZE, 0, 8, 0, kSent}, notify}),
+                                 roles, table));
+    EXPECT_FALSE(MatchesSequence(
+        received({create, size, {window, WM_PARENTNOTIFY, 1, 0, 0, kSent}}), roles, table));
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ constexpr Name kNames[] = {
     {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"},
     {WM_SETCURSOR, "WM_SETCURSOR"},
     {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
+    {WM_CHILDACTIVATE, "WM_CHILDACTIVATE"},
     {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
     {0x003D, "WM_GETOBJECT"},
     {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
@@ -131,6 +132,11 @@ unsigned RoleOf(const Roles& roles, HWND hwnd) {
 }
 
 bool Matches(const Expected& want, const Recorded& got, const Roles& roles) {
+#if !defined(_WIN32)
+    // Our implementation must not send what only real Win32 sends.
+    if ((want.flags & kWin32Only) != 0)
+        return false;
+#endif
     constexpr unsigned kArrival = kPosted | kDefProc;
     constexpr unsigned kRole = kParent | kChild;
     return want.message == got.message && (want.flags & kRole) == RoleOf(roles, got.hwnd) &&

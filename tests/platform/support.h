@@ -54,8 +54,6 @@ struct Recorded {
 // What the test window procedure saw.
 struct Recorder {
     std::vector<Recorded> messages;
-    // DefWindowProcA calls under way: what arrives meanwhile was sent by it.
-    int defproc_depth = 0;
     // The message Dispatch hands to DispatchMessageA, until it arrives.
     const MSG* dispatching = nullptr;
     // Messages answered with this value instead of DefWindowProcA's.
@@ -63,13 +61,6 @@ struct Recorder {
     // Runs first for every message.
     std::function<void(HWND, UINT, WPARAM, LPARAM)> on_message;
 
-    std::vector<UINT> Sequence(HWND hwnd = nullptr) const {
-        std::vector<UINT> sequence;
-        for (const Recorded& r : messages)
-            if (hwnd == nullptr || r.hwnd == hwnd)
-                sequence.push_back(r.message);
-        return sequence;
-    }
     int Count(UINT message, HWND hwnd = nullptr) const {
         int count = 0;
         for (const Recorded& r : messages)
@@ -90,11 +81,18 @@ inline Recorder*& CurrentRecorder() {
     return recorder;
 }
 
+// DefWindowProcA calls under way on this thread: what arrives meanwhile
+// was sent by it.
+inline int& DefProcDepth() {
+    thread_local int depth = 0;
+    return depth;
+}
+
 inline LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     Recorder* recorder = CurrentRecorder();
     if (recorder == nullptr)
         return DefWindowProcA(hwnd, message, wparam, lparam);
-    unsigned flags = recorder->defproc_depth > 0 ? kDefProc : kSent;
+    unsigned flags = DefProcDepth() > 0 ? kDefProc : kSent;
     if (const MSG* posted = recorder->dispatching;
         posted != nullptr && posted->hwnd == hwnd && posted->message == message) {
         flags |= kPosted;
@@ -106,9 +104,9 @@ inline LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wparam, LP
     auto answer = recorder->answers.find(message);
     if (answer != recorder->answers.end())
         return answer->second;
-    ++recorder->defproc_depth;
+    ++DefProcDepth();
     const LRESULT result = DefWindowProcA(hwnd, message, wparam, lparam);
-    --recorder->defproc_depth;
+    --DefProcDepth();
     return result;
 }
 

@@ -613,6 +613,62 @@ const ShowCase kShowCases[] = {
       {WM_MOVE, kDefProc | kLParam, 0, MAKELPARAM(5, 6)}}},
 };
 
+// Other calls that send messages, message by message.
+const ShowCase kCallCases[] = {
+    {"SetWindowText", WS_POPUP, [](HWND h) { SetWindowTextA(h, "new"); }, {{WM_SETTEXT}}},
+    {"HideAHiddenWindow", WS_POPUP, [](HWND h) { ShowWindow(h, SW_HIDE); }, {}},
+    {"HideAnInactiveWindow",
+     WS_POPUP,
+     [](HWND h) {
+         ShowWindow(h, SW_SHOWNA);
+         CurrentRecorder()->Clear();
+         ShowWindow(h, SW_HIDE);
+     },
+     {{WM_SHOWWINDOW, kWParam, FALSE}, {WM_WINDOWPOSCHANGING}, {WM_WINDOWPOSCHANGED}}},
+    {"ResizeAChild",
+     WS_POPUP,
+     [](HWND h) {
+         HWND child = CreateWindowExA(WS_EX_NOPARENTNOTIFY, kClassName, "", WS_CHILD, 0, 0, 10, 10,
+                                      h, nullptr, GetModuleHandleA(nullptr), nullptr);
+         CurrentRecorder()->Clear();
+         SetWindowPos(child, nullptr, 3, 4, 20, 30, SWP_NOZORDER);
+         // The child's messages, to the window under test's role: the table
+         // names them by what arrives; the roles do not know the child.
+         for (Recorded& r : CurrentRecorder()->messages)
+             if (r.hwnd == child)
+                 r.hwnd = h;
+     },
+     {{WM_WINDOWPOSCHANGING},
+      {WM_NCCALCSIZE, kWParam, TRUE},
+      {WM_CHILDACTIVATE},
+      {WM_WINDOWPOSCHANGED},
+      {WM_MOVE, kDefProc | kLParam, 0, MAKELPARAM(3, 4)},
+      {WM_SIZE, kDefProc | kLParam, 0, MAKELPARAM(20, 30)}}},
+    {"SetParentOfAChild",
+     WS_POPUP,
+     [](HWND h) {
+         HWND child = CreateWindowExA(WS_EX_NOPARENTNOTIFY, kClassName, "", WS_CHILD, 0, 0, 10, 10,
+                                      h, nullptr, GetModuleHandleA(nullptr), nullptr);
+         HWND other = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+         CurrentRecorder()->Clear();
+         SetParent(child, other);
+         for (Recorded& r : CurrentRecorder()->messages)
+             if (r.hwnd == child)
+                 r.hwnd = h;
+         const std::vector<Recorded> kept = CurrentRecorder()->messages;
+         DestroyWindow(other);
+         CurrentRecorder()->messages = kept;
+     },
+     {{WM_WINDOWPOSCHANGING},
+      {WM_CHILDACTIVATE},
+      {WM_WINDOWPOSCHANGED},
+      {WM_MOVE, kDefProc | kLParam, 0, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, ShowSequenceTest, ::testing::ValuesIn(kCallCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Cases, ShowSequenceTest, ::testing::ValuesIn(kShowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -696,6 +752,32 @@ TEST_F(WindowTest, AVisibleChildIsShownAfterItsParentHears) {
                                  {WM_PARENTNOTIFY, kParent | kWParam, WM_CREATE},
                                  {WM_SHOWWINDOW, kWParam, TRUE}}));
     EXPECT_NE(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE, 0);
+}
+
+// Activation moves from one window to another: the old one is told first,
+// then loses the focus when the new one takes it.
+TEST_F(WindowTest, ActivationMovesFromTheActiveWindow) {
+    HWND first = MakeWindow(WS_POPUP | WS_VISIBLE);
+    HWND second = MakeWindow(WS_POPUP);
+    ASSERT_NE(second, nullptr);
+    recorder_.Clear();
+    ShowWindow(second, SW_SHOW);
+    // The first window plays the parent's role in the table.
+    const LPARAM other_first = reinterpret_cast<LPARAM>(first);
+    EXPECT_TRUE(MatchesSequence(
+        recorder_, {second, first},
+        {{WM_SHOWWINDOW, kWParam, TRUE},
+         {WM_WINDOWPOSCHANGING},
+         {WM_NCACTIVATE, kParent | kWParam, FALSE},
+         {WM_ACTIVATE, kParent | kWParam | kLParam, WA_INACTIVE, reinterpret_cast<LPARAM>(second)},
+         {WM_NCACTIVATE, kWParam, TRUE},
+         {WM_ACTIVATE, kWParam | kLParam, WA_ACTIVE, other_first},
+         {WM_KILLFOCUS, kParent | kDefProc | kWParam, reinterpret_cast<WPARAM>(second)},
+         {WM_SETFOCUS, kDefProc | kWParam, reinterpret_cast<WPARAM>(first)},
+         {WM_NCPAINT, kWin32Only},
+         {WM_ERASEBKGND, kWin32Only},
+         {WM_WINDOWPOSCHANGED}}));
+    EXPECT_EQ(GetActiveWindow(), second);
 }
 
 TEST_F(WindowTest, ShowWindowReturnsTheEarlierVisibility) {

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ struct VectorisedConversion {
     SynthesisPath path;
     Converter convert;
 };
+
+void PrintTo(const VectorisedConversion& conversion, std::ostream* out) {
+    *out << SynthesisPathName(conversion.path);
+}
 
 class ConversionPaths : public ::testing::TestWithParam<VectorisedConversion> {
 protected:

@@ -194,6 +194,7 @@ std::vector<std::vector<FeaturePoint>> TiedPointSets() {
 TEST_F(OracleEquality, TiedPointSetsMatchOnEveryPath) {
     const TextureParameters colours_from = TextureParametersAt(7);
     std::vector<Pixel> expected(kTexelCount), actual(kTexelCount);
+    const std::vector<SynthesisPath> paths = SupportedPaths();
     for (const std::vector<FeaturePoint>& points : TiedPointSets()) {
         for (int variant = 0; variant < 12; ++variant) {
             TextureParameters p = colours_from;
@@ -202,7 +203,7 @@ TEST_F(OracleEquality, TiedPointSetsMatchOnEveryPath) {
             p.offset = (variant / 3) % 2 == 1;
             p.normalize = variant / 6 == 1;
             oracle::OracleSynthesize(p, expected.data());
-            for (SynthesisPath path : SupportedPaths()) {
+            for (SynthesisPath path : paths) {
                 ASSERT_TRUE(texture_internal::SetSynthesisPath(path));
                 SynthesizeTexture(p, actual.data());
                 const auto differs =

@@ -138,6 +138,24 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
 }
 #endif
 
+TEST(RunExporter, VersionNamesTheBuildThePathAndTheDeflater) {
+#ifdef _WIN32
+    const std::string build = "Windows build", deflater = "zlib ";
+#else
+    const std::string build = "native build", deflater = "libdeflate ";
+#endif
+    for (const char* option : {"--version", "-V"}) {
+        const Outcome outcome = RunInProcess({option});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        const std::string expected = std::string("brindle-export ") + BRINDLE_VERSION + " (" +
+                                     build + ", synthesis path " + SynthesisPathInUse() +
+                                     ", PNG deflate by " + deflater;
+        EXPECT_EQ(outcome.out.substr(0, expected.size()), expected) << outcome.out;
+        EXPECT_TRUE(outcome.out.ends_with(")\n")) << outcome.out;
+    }
+}
+
 TEST(IsWindowsDeviceName, KnowsTheReservedNames) {
     for (const char* name :
          {"NUL", "nul", "Con", "CON.txt", "nul.tar.gz", "AUX", "prn", "COM1", "lpt9"}) {

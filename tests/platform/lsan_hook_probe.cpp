@@ -1,0 +1,14 @@
+// A program may define LeakSanitizer's suppression hook itself. The platform
+// library (with every display backend it was built with) must leave the hook
+// to the program, or the program would not link: that this probe links and
+// runs is the test.
+#include "platform/native/display.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "";
+}
+
+int main() {
+    // Names the SDL2 backend, so its object file is linked in when built.
+    return brindle::platform::Sdl2Display() == &brindle::platform::HeadlessDisplay() ? 1 : 0;
+}
