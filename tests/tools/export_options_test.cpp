@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--jobs", "0"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--jobs", "257"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--jobs", "4294967297"}, "--jobs: must be between 1 and 256"},
+        BadCase{{"--jobs", "18446744073709551616"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--mosaic", "5"}, "--mosaic needs --output FILE.png"},
         BadCase{{"--mosaic", "5", "--output", "-"}, "--mosaic needs --output FILE.png"},
         BadCase{{"--mosaic", "5", "--output", "m.png", "--count", "2"},

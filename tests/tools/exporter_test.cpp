@@ -135,6 +135,16 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
         EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
     }
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
+
+    // A name pattern that makes a device name is refused: the PNG would go
+    // to the device, and the file would never appear.
+    const auto pngs = dir / "pngs";
+    const Outcome outcome =
+        RunInProcess({"-f", "png", "-n", "1", "-o", pngs.string(), "--name", "com%d.png"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "brindle-export: cannot write '" + (pngs / "com0.png").string() +
+                               "': Windows takes 'com0.png' for a device\n");
+    EXPECT_TRUE(ListDirectory(pngs).empty());
 }
 #endif
 
