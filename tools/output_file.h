@@ -32,10 +32,11 @@ public:
 // hard links is filled from the finished temporary in place, so that every
 // link shows the new contents.
 //
-// Anything else that exists (a device, a FIFO, a socket, /dev/stdout, a
-// /dev/fd/N of a process substitution; on Windows NUL, CON and the other
-// device names) is opened and written in place, as standard output is. A
-// terminal is refused: the bytes are not for reading on a screen.
+// Anything else that exists (a device, a FIFO, /dev/stdout, a /dev/fd/N of
+// a process substitution; on Windows NUL, CON and the other device names) is
+// opened and written in place, as standard output is; a socket, which cannot
+// be opened, fails with the system's reason. A terminal is refused: the
+// bytes are not for reading on a screen.
 class OutputFile {
 public:
     explicit OutputFile(std::filesystem::path target);

@@ -12,8 +12,10 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -153,6 +155,26 @@ fs::path MakeDevice(const TempDir& dir, const std::string& name, unsigned minor,
         return path;
     }
     close(probe);
+    return path;
+}
+
+// A Unix-domain socket bound in the temporary directory (left bound: the
+// node is what the test is about).
+fs::path MakeSocket(const TempDir& dir, std::string& skip) {
+    const fs::path path = dir / "socket";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof address.sun_path) {
+        skip = "the temporary directory's path is too long for a socket";
+        return path;
+    }
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        skip = "cannot bind a socket here (" + std::string(std::strerror(errno)) + ")";
+    if (fd >= 0)
+        close(fd);
+    chmod(path.c_str(), 0640);
     return path;
 }
 
@@ -316,6 +338,14 @@ INSTANTIATE_TEST_SUITE_P(
             "full",
             {S_IFCHR, 0644, ""},
             {"full"}},
+        // A socket cannot be opened as a file; it is not replaced by one either.
+        TargetSetup{"socket is refused, the socket stays",
+                    [](const TempDir& dir, std::string& skip) { return MakeSocket(dir, skip); },
+                    true,
+                    "No such device or address",
+                    "socket",
+                    {S_IFSOCK, 0640, ""},
+                    {"socket"}},
         TargetSetup{"255-byte name",
                     [](const TempDir& dir, std::string&) { return dir / kLongName; },
                     false,
