@@ -253,6 +253,12 @@ std::optional<NamePattern> ParseNamePattern(std::string_view text, std::string& 
     if (text.find('/') != text.npos)
 #endif
         return refuse("is a file name and cannot hold a directory");
+#ifdef _WIN32
+    // "c:%d.png" names a file on drive C, outside the output directory, and
+    // "a:b" a stream of file a; the others are refused by the system anyway.
+    if (text.find_first_of("<>:\"|?*") != text.npos)
+        return refuse("holds a character not allowed in Windows file names (<>:\"|?*)");
+#endif
     if (!EndsWithPng(text))
         return refuse("does not end in .png");
     NamePattern pattern;

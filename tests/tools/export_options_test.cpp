@@ -208,6 +208,12 @@ TEST(NamePattern, RefusesAnythingButOneField) {
         {"%d.jpg", "does not end in .png"},
         {"t%", "does not end in .png"},
         {"sub/%d.png", "is a file name and cannot hold a directory"},
+#ifdef _WIN32
+        {"sub\\%d.png", "is a file name and cannot hold a directory"},
+        // A drive would put the file outside the output directory.
+        {"c:%d.png", "holds a character not allowed in Windows file names (<>:\"|?*)"},
+        {"t?%d.png", "holds a character not allowed in Windows file names (<>:\"|?*)"},
+#endif
     };
     for (const auto& [pattern, why] : cases) {
         std::string error;
