@@ -71,6 +71,17 @@ fs::path TemporaryBeside(const fs::path& target) {
     throw ExportError(DescribeFailure(what, path, error));
 }
 
+// A temporary that cannot be made: for a new file that is the target's own
+// failure; for an existing one it is the directory's (one without write
+// permission, say), and the message must not suggest the file is at fault.
+[[noreturn]] void ThrowCreateFailure(const fs::path& target, const fs::path& final_target,
+                                     int error) {
+    std::error_code ignored;
+    const bool replacing = fs::exists(final_target, ignored);
+    ThrowFailure(replacing ? "cannot create a temporary file beside" : "cannot create", target,
+                 error);
+}
+
 #ifndef _WIN32
 
 // The file that a chain of symlinks ends at. `magic` is set when a link lies
@@ -217,7 +228,7 @@ void OutputFile::OpenTemporary(const fs::path& final_target, unsigned create_mod
         temporary_.clear();
         UntrackTemporary(tracking_slot_);
         tracking_slot_ = -1;
-        ThrowFailure("cannot create", target_, error);
+        ThrowCreateFailure(target_, final_target, error);
     }
     file_ = fdopen(descriptor, copy_into_target_ ? "w+b" : "wb");
     if (file_ == nullptr) {
@@ -271,7 +282,7 @@ void OutputFile::OpenTemporary(const fs::path& final_target, unsigned) {
         temporary_.clear();
         UntrackTemporary(tracking_slot_);
         tracking_slot_ = -1;
-        ThrowFailure("cannot create", target_, error);
+        ThrowCreateFailure(target_, final_target, error);
     }
 }
 
