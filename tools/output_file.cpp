@@ -130,19 +130,29 @@ ResolvedTarget ResolveSymlinks(const fs::path& target) {
 
 #endif
 
+// What Windows compares with its device names: the name up to the first dot,
+// without trailing spaces, in capitals.
+std::string DeviceStem(std::string_view file_name) {
+    std::string stem(file_name.substr(0, file_name.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return stem;
+}
+
 }  // namespace
 
 std::string DescribeFailure(const char* what, const fs::path& path, int error) {
     return std::string(what) + " " + Quoted(path.string()) + ": " + std::strerror(error);
 }
 
+bool IsWindowsConsoleName(std::string_view file_name) {
+    return DeviceStem(file_name) == "CON";
+}
+
 bool IsWindowsDeviceName(std::string_view file_name) {
-    // The stem: up to the first dot, without trailing spaces.
-    std::string stem(file_name.substr(0, file_name.find('.')));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.pop_back();
-    for (char& c : stem)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string stem = DeviceStem(file_name);
     if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
         return true;
     return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
@@ -258,6 +268,12 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
 }
 
 void OutputFile::OpenInPlace(int) {
+    // The console opened for writing alone is a handle that GetConsoleMode
+    // does not answer for, so IsTerminal cannot see it: known by its name.
+    if (IsWindowsConsoleName(target_.filename().string())) {
+        throw ExportError("cannot write " + Quoted(target_.string()) +
+                          ": it is a terminal; use a file or a pipe");
+    }
     file_ = std::fopen(target_.string().c_str(), "wb");
     if (file_ == nullptr)
         ThrowFailure("cannot open", target_, errno);

@@ -2,7 +2,8 @@
 // replacement of anything the user did not name.
 //
 // Classes and functions in this file: ExportError, OutputFile,
-// RemoveTemporariesOnInterrupt, DescribeFailure, IsWindowsDeviceName.
+// RemoveTemporariesOnInterrupt, DescribeFailure, IsWindowsDeviceName,
+// IsWindowsConsoleName.
 #pragma once
 
 #include <cstddef>
@@ -81,5 +82,8 @@ std::string DescribeFailure(const char* what, const std::filesystem::path& path,
 // Whether Windows takes a file name as a device: CON, PRN, AUX, NUL, COM0-9
 // or LPT0-9 in any case, alone or before an extension, in any directory.
 bool IsWindowsDeviceName(std::string_view file_name);
+
+// Whether Windows takes a file name as the console: CON, as above.
+bool IsWindowsConsoleName(std::string_view file_name);
 
 }  // namespace brindle::exporter
