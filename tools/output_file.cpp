@@ -15,7 +15,9 @@
 #include "tools/terminal.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #define BRINDLE_UNLINK _unlink
 #else
 #include <fcntl.h>
@@ -82,7 +84,17 @@ fs::path TemporaryBeside(const fs::path& target) {
                  error);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// The errno value of a Windows error, so that messages read as on other
+// systems; EIO where there is none.
+int ErrnoOf(DWORD error) {
+    const std::error_condition condition =
+        std::error_code(static_cast<int>(error), std::system_category()).default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
+#else
 
 // The file that a chain of symlinks ends at. `magic` is set when a link lies
 // under /proc: those stand for open files (/dev/stdout, /dev/fd/N), and
@@ -291,13 +303,28 @@ void OutputFile::OpenTemporary(const fs::path& final_target, unsigned) {
     temporary_ = TemporaryBeside(final_target);
     temporary_name_ = temporary_.string();
     tracking_slot_ = TrackTemporary(temporary_name_.c_str());
-    // "x": fail rather than share a name with another writer.
-    file_ = std::fopen(temporary_name_.c_str(), "wbx");
-    if (file_ == nullptr) {
-        const int error = errno;
+    // CREATE_NEW: fail rather than share a name with another writer.
+    // FILE_SHARE_DELETE: Windows deletes no open file without it, and an
+    // interrupt must remove the temporary while it is being written.
+    const HANDLE handle =
+        CreateFileW(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const int error = ErrnoOf(GetLastError());
         temporary_.clear();
         UntrackTemporary(tracking_slot_);
         tracking_slot_ = -1;
+        ThrowCreateFailure(target_, final_target, error);
+    }
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0)
+        CloseHandle(handle);
+    else if ((file_ = _fdopen(descriptor, "wb")) == nullptr)
+        _close(descriptor);
+    if (file_ == nullptr) {
+        const int error = errno;
+        Discard();
         ThrowCreateFailure(target_, final_target, error);
     }
 }

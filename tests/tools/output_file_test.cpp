@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -71,6 +72,21 @@ TEST(OutputFile, AbandonedWriteLeavesTheTargetAsItWas) {
     }  // an error elsewhere ends the export here
     EXPECT_EQ(ReadFileBytes(target), Bytes("old"));
     EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
+}
+
+TEST(OutputFile, TemporaryCanBeRemovedWhileOpen) {
+    // An interrupt removes the temporary while it is being written, as below;
+    // Windows deletes an open file only if it was opened to allow that.
+    TempDir dir;
+    {
+        OutputFile file(dir / "out.raw");
+        file.Write("abc", 3);
+        const std::set<std::string> names = ListDirectory(dir.path());
+        ASSERT_EQ(names.size(), 1u);
+        const fs::path temporary = dir / *names.begin();
+        EXPECT_EQ(std::remove(temporary.string().c_str()), 0) << std::strerror(errno);
+    }
+    EXPECT_TRUE(ListDirectory(dir.path()).empty());
 }
 
 TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
