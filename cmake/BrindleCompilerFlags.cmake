@@ -1,17 +1,19 @@
 # Flags of this tree's own targets (they do not travel to projects that use
 # Kelpie).
+# C and C++ only: the resource compiler takes none of these.
+set(brindle_c_cxx $<COMPILE_LANGUAGE:C,CXX>)
 if(MSVC)
-  add_compile_options(/W4)
+  add_compile_options($<${brindle_c_cxx}:/W4>)
 else()
-  add_compile_options(-Wall -Wextra)
+  add_compile_options($<${brindle_c_cxx}:-Wall> $<${brindle_c_cxx}:-Wextra>)
 endif()
 
 # Paths in what is built (__FILE__ in the framework's error reports, debug
 # information) are relative to the tree: "framework/KpCustomWindow.cpp", not
 # where the builder kept it.
 if(NOT MSVC)
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-                      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  add_compile_options($<${brindle_c_cxx}:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+                      $<${brindle_c_cxx}:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>)
 endif()
 
 # brindle_bit_exact: the texture sequence is defined to the bit, so the code

@@ -1,41 +1,46 @@
-# Packages made by `cpack` in a build directory:
-#   Windows build: brindle-<version>-windows.zip with brindle.exe,
-#                  brindle-export.exe and the README
-#   native build:  brindle-<version>-linux-<arch>.tar.gz with brindle,
-#                  brindle-export and the README
-# brindle-export installs itself (tools/CMakeLists.txt).
-# The README's picture of the window goes along, so its link works in the
-# unpacked folder.
+# The program's release archive, made by `cpack` in a build directory from
+# the `brindle` install component (left out of a plain `cmake --install`,
+# which installs Kelpie alone):
+#   Windows build: brindle-<version>-windows.zip
+#   native build:  brindle-<version>-linux-<arch>.tar.gz
+# each with bin/brindle and bin/brindle-export, and in share/doc/brindle/ a
+# README for the archive's users (written at install time from what was
+# installed), the picture it shows and the licence.
 
-if(WIN32)
-  set(BRINDLE_BIN_DESTINATION .)
-  set(BRINDLE_DOC_DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
-  set(BRINDLE_PACKAGE_SYSTEM windows)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/brindle-window.png ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${BRINDLE_DOC_DESTINATION} COMPONENT brindle EXCLUDE_FROM_ALL)
+
+# Last, so that it sees every file of the component.
+if(CMAKE_OBJDUMP)
+  set(BRINDLE_OBJDUMP ${CMAKE_OBJDUMP})
 else()
-  include(GNUInstallDirs)
-  set(BRINDLE_BIN_DESTINATION ${CMAKE_INSTALL_BINDIR})
-  set(BRINDLE_DOC_DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  set(CPACK_GENERATOR TGZ)
+  find_program(BRINDLE_OBJDUMP objdump REQUIRED)
+endif()
+if(WIN32)
+  set(BRINDLE_PACKAGE_SYSTEM windows)
+  set(CPACK_GENERATOR ZIP)
+else()
   string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" BRINDLE_PACKAGE_SYSTEM)
+  set(CPACK_GENERATOR TGZ)
 endif()
-
-if(TARGET brindle)
-  install(TARGETS brindle RUNTIME DESTINATION ${BRINDLE_BIN_DESTINATION} COMPONENT brindle EXCLUDE_FROM_ALL)
-endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_DOC_DESTINATION} COMPONENT brindle EXCLUDE_FROM_ALL)
-if(EXISTS ${PROJECT_SOURCE_DIR}/docs/brindle-window.png)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/brindle-window.png
-          DESTINATION ${BRINDLE_DOC_DESTINATION}/docs COMPONENT brindle EXCLUDE_FROM_ALL)
-endif()
+install(CODE "
+  set(BRINDLE_README_TEMPLATE \"${PROJECT_SOURCE_DIR}/cmake/brindle-archive-README.md.in\")
+  set(BRINDLE_VERSION \"${Brindle_VERSION}\")
+  set(BRINDLE_OBJDUMP \"${BRINDLE_OBJDUMP}\")
+  set(BRINDLE_WINDOWS \"${WIN32}\")
+  set(BRINDLE_PROCESSOR \"${CMAKE_SYSTEM_PROCESSOR}\")
+  set(BRINDLE_BIN_DESTINATION \"${BRINDLE_BIN_DESTINATION}\")
+  set(BRINDLE_DOC_DESTINATION \"${BRINDLE_DOC_DESTINATION}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/BrindleArchiveReadme.cmake\")"
+  COMPONENT brindle EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME brindle)
-set(CPACK_PACKAGE_VENDOR "Brindle")
+set(CPACK_PACKAGE_VENDOR "The Brindle developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A cellular texture synthesiser at work, in one window")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME "brindle-${PROJECT_VERSION}-${BRINDLE_PACKAGE_SYSTEM}")
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_PACKAGE_VERSION ${Brindle_VERSION})
+set(CPACK_PACKAGE_FILE_NAME "brindle-${Brindle_VERSION}-${BRINDLE_PACKAGE_SYSTEM}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
-# Only the files above, whatever install rules other folders have.
+# The program's component only, whatever else this build installs.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Brindle;brindle;/")
 include(CPack)

@@ -27,14 +27,61 @@ set(BRINDLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # A crashing test program must fail at once rather than wait in Wine's
 # debugger, so winedbg (and the desktop-menu builder) are switched off.
 set(BRINDLE_WINEDLLOVERRIDES "winedbg.exe,winemenubuilder.exe=d")
-set(BRINDLE_TEST_ENVIRONMENT "WINEPREFIX=${BRINDLE_WINEPREFIX}" "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=${BRINDLE_WINEDLLOVERRIDES}")
 
-# brindle_add_gtest(<target> [TIMEOUT seconds])
-# Natively each test case is its own CTest test. Under Wine a process takes
-# seconds to start, so there a binary runs as one CTest test.
+# The suites' own X display: an Xvfb that the fixture `xvfb` starts before
+# the tests that need one and ends after them, so that no test ever uses
+# the caller's desktop. Its number comes from the build directory, so that
+# build trees side by side do not meet.
+string(SHA1 brindle_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${brindle_build_hash}" 0 4 brindle_build_hash)
+math(EXPR brindle_display "0x${brindle_build_hash} % 900 + 100")
+set(BRINDLE_TEST_DISPLAY ${brindle_display} CACHE STRING
+    "X display number of the tests' own Xvfb")
+set(BRINDLE_X_ENVIRONMENT "DISPLAY=:${BRINDLE_TEST_DISPLAY}")
+
+# The environment of every test run under Wine. Such a test must also have
+# FIXTURES_REQUIRED xvfb: all Wine programs of the prefix share one desktop,
+# on the suites' own display, which must be up before the first of them.
+set(BRINDLE_TEST_ENVIRONMENT "WINEPREFIX=${BRINDLE_WINEPREFIX}" "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=${BRINDLE_WINEDLLOVERRIDES}" ${BRINDLE_X_ENVIRONMENT})
+
+set(brindle_xvfb ${PROJECT_SOURCE_DIR}/tests/support/xvfb.sh)
+set(brindle_xvfb_state ${CMAKE_BINARY_DIR}/xvfb)
+set(brindle_xvfb_stop_args)
+if(CMAKE_CROSSCOMPILING)
+  # Wine's processes end before the display they are on.
+  get_filename_component(brindle_wine_dir "${CMAKE_CROSSCOMPILING_EMULATOR}" DIRECTORY)
+  find_program(BRINDLE_WINESERVER wineserver HINTS ${brindle_wine_dir} REQUIRED)
+  set(brindle_xvfb_stop_args ${BRINDLE_WINESERVER})
+endif()
+add_test(NAME xvfb_start
+         COMMAND sh ${brindle_xvfb} start ${BRINDLE_TEST_DISPLAY} ${brindle_xvfb_state})
+add_test(NAME xvfb_stop
+         COMMAND sh ${brindle_xvfb} stop ${BRINDLE_TEST_DISPLAY} ${brindle_xvfb_state}
+                 ${brindle_xvfb_stop_args})
+set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb TIMEOUT 30)
+set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb DEPENDS xvfb_start TIMEOUT 60
+                     ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}")
+
+# The native build that the Windows tests compare with (the exporter's
+# textures). Its absence fails those tests, naming it.
+if(CMAKE_CROSSCOMPILING)
+  set(BRINDLE_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build/release CACHE PATH
+      "Native build whose bin/ the Windows tests compare with")
+  set(BRINDLE_NATIVE_EXPORTER ${BRINDLE_NATIVE_BUILD}/bin/brindle-export)
+  add_test(NAME native_build_present
+           COMMAND sh -c "for f in \"$@\"; do [ -x \"$f\" ] || { echo \"missing $f: build the native release (cmake --build --preset release) or set BRINDLE_NATIVE_BUILD\"; exit 1; }; done" _
+                   ${BRINDLE_NATIVE_EXPORTER})
+  set_tests_properties(native_build_present PROPERTIES FIXTURES_SETUP native_build)
+endif()
+
+# brindle_add_gtest(<target> [TIMEOUT seconds] [NEEDS_X])
+# Natively each test case is its own CTest test; NEEDS_X puts them on the
+# suites' own X display. Under Wine a process takes seconds to start, so
+# there a binary runs as one CTest test, on that display (every Wine
+# program needs one: tests run under Wine require the fixture `xvfb`).
 function(brindle_add_gtest target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_X" "TIMEOUT" "" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -42,10 +89,15 @@ function(brindle_add_gtest target)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}")
+      ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}"
+      FIXTURES_REQUIRED xvfb)
   else()
+    set(x_properties)
+    if(ARG_NEEDS_X)
+      set(x_properties FIXTURES_REQUIRED xvfb ENVIRONMENT ${BRINDLE_X_ENVIRONMENT})
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${x_properties})
   endif()
 endfunction()

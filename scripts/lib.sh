@@ -31,9 +31,10 @@ BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libdeflat
 BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev libpng-dev)
 BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb xauth xdotool imagemagick x11-utils python3)
 
-# Starts Xvfb on a free display when none is set; exports DISPLAY.
+# Starts an Xvfb of the script's own on a free display and exports DISPLAY,
+# whatever display the caller has: nothing of the build's is drawn on the
+# caller's desktop. (The test suites start their own as well.)
 brindle_start_xvfb() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
   local n
   for n in $(seq 91 120); do
     [ -e "/tmp/.X${n}-lock" ] && continue

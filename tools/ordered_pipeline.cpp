@@ -50,8 +50,8 @@ public:
             {
                 std::unique_lock lock(mutex_);
                 slot_freed_.wait(lock, [&] {
-                    return stopped_ || next_claim_ == chunk_count_ ||
-                           next_claim_ < next_consume_ + slots_.size();
+                    return stopped_ || (open_ && (next_claim_ == chunk_count_ ||
+                                                  next_claim_ < next_consume_ + slots_.size()));
                 });
                 if (stopped_ || next_claim_ == chunk_count_)
                     return;
@@ -105,6 +105,17 @@ public:
         }
     }
 
+    // Lets the workers claim chunks. Until then they only wait, so that a
+    // run whose threads cannot all start ends before any worker has begun
+    // to produce (and to allocate while memory or threads are short).
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        slot_freed_.notify_all();
+    }
+
     // Ends the run; the first error is the one reported, unless `root_cause`
     // says this one explains the others (workers failing as threads could
     // not start).
@@ -141,7 +152,7 @@ private:
     std::mutex mutex_;
     std::condition_variable slot_freed_, slot_filled_;
     uint64_t next_claim_ = 0, next_consume_ = 0;  // chunks
-    bool stopped_ = false;
+    bool open_ = false, stopped_ = false;
     std::exception_ptr error_;
 };
 
@@ -176,8 +187,10 @@ void RunOrderedPipeline(uint64_t first, uint64_t count, unsigned jobs, const Pro
     } catch (...) {
         ring.Stop(std::current_exception());
     }
-    if (workers.size() == jobs)
+    if (workers.size() == jobs) {
+        ring.Open();
         ring.Consume(consume);
+    }
     ring.Stop(nullptr);
     for (std::thread& worker : workers)
         worker.join();

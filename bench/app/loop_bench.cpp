@@ -121,8 +121,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("WholePasses/headless", WholePasses, "headless")
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    const brindle::platform::DisplayBackend* sdl2 = brindle::platform::Sdl2Display();
-    if (sdl2 != nullptr && std::getenv("DISPLAY") != nullptr) {
+    if (brindle::platform::FindDisplay("sdl2") != nullptr && std::getenv("DISPLAY") != nullptr) {
         benchmark::RegisterBenchmark("WholePasses/sdl2", WholePasses, "sdl2")
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

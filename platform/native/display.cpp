@@ -1,70 +1,79 @@
-// The core's side of the display backend: choosing it, opening it, keeping
-// the shown top-level windows mirrored on it, pacing presentation, and
-// turning the user's requests into messages.
+// The core's side of the display: choosing the backend in use, opening it,
+// keeping the shown top-level windows mirrored on it, pacing presentation,
+// turning the user's requests into messages, and sleeping until something
+// happens.
 //
 // The user's close request is posted as WM_SYSCOMMAND with SC_CLOSE, as
 // Windows does for the caption's close button; the default procedure turns
 // it into WM_CLOSE, and WM_CLOSE's default destroys the window. Keys are
 // posted as WM_KEYDOWN / WM_KEYUP, or with Alt (and for F10) as
 // WM_SYSKEYDOWN / WM_SYSKEYUP with bit 29 of lParam set.
-#include <cstdlib>
+//
+// Waiting: a thread with nothing to retrieve sleeps on its queue's
+// condition variable. While windows are shown on a backend that can wait,
+// one such thread at a time sleeps in the backend's wait() instead, and
+// whatever wakes its queue also wakes the backend; it delivers the display's
+// events to every queue. A backend that can only be polled is looked at
+// every kPollSliceMs.
+#include <chrono>
 #include <cstring>
 #include <new>
 
 #include "platform/native/state.h"
 
 namespace brindle::platform {
-namespace {
-
-struct DisplayChoice {
-    const DisplayBackend* current = nullptr;
-};
-
-DisplayChoice& Choice() {
-    static DisplayChoice choice;
-    return choice;
-}
-
-const DisplayBackend* BackendNamed(const char* name) {
-    if (name == nullptr)
-        return nullptr;
-    if (std::strcmp(name, "headless") == 0)
-        return &HeadlessDisplay();
-    if (std::strcmp(name, "sdl2") == 0)
-        return Sdl2Display();
-    return nullptr;
-}
-
-}  // namespace
-
-const DisplayBackend& CurrentDisplay() {
-    std::lock_guard<std::mutex> lock(native::GetState().mutex);
-    return native::DisplayLocked();
-}
-
-bool SelectDisplay(const char* name) {
-    const DisplayBackend* chosen = BackendNamed(name);
-    if (chosen == nullptr)
-        return false;
-    std::lock_guard<std::mutex> lock(native::GetState().mutex);
-    native::SelectDisplayLocked(*chosen);
-    return true;
-}
-
-void UseDisplay(const DisplayBackend& backend) {
-    std::lock_guard<std::mutex> lock(native::GetState().mutex);
-    native::SelectDisplayLocked(backend);
-}
-
 namespace native {
 namespace {
 
 // Presenting more often than a display refreshes shows nothing more.
 constexpr uint64_t kPresentIntervalMs = 16;
+// How long a thread sleeps between looks at a backend that cannot wake it.
+constexpr auto kPollSlice = std::chrono::milliseconds(10);
 
 constexpr LPARAM kAltDown = LPARAM{1} << 29;
 constexpr LPARAM kWasDown = LPARAM{1} << 30;
 constexpr LPARAM kReleased = LPARAM{1} << 31;
+
+// The backend in use, its slots filled.
+struct ActiveDisplay {
+    const char* name = nullptr;  // null: none chosen yet
+    DisplayBackend table = {};
+    DisplayCapabilities capabilities = {};
+};
+
+ActiveDisplay& Active() {
+    static ActiveDisplay active;
+    return active;
+}
+
+void UseLocked(const DisplayBackend& table, const char* name) {
+    CloseDisplayLocked();
+    // A thread still sleeping in the old backend's wait() looks again.
+    if (GetState().display_waiting)
+        Active().table.wake();
+    ActiveDisplay& active = Active();
+    active.name = name;
+    active.table = FilledTable(table);
+    active.capabilities = CapabilitiesOf(table);
+}
+
+// Without a choice the core stays in memory: the first backend that shows
+// no real windows.
+void ChooseDefaultLocked() {
+    for (const DisplayEntry& entry : Displays()) {
+        if (!entry.shows_windows) {
+            UseLocked(*entry.table, entry.name);
+            return;
+        }
+    }
+    UseLocked(DisplayBackend{}, "none");
+}
+
+const ActiveDisplay& ActiveLocked() {
+    if (Active().name == nullptr)
+        ChooseDefaultLocked();
+    return Active();
+}
 
 void PresentLocked(Window& window) {
     if (!window.on_display || !EnsurePixelsLocked(window))
@@ -111,46 +120,71 @@ void DeliverLocked(const DisplayEvent& event) {
     }
 }
 
+// After the thread waiting in the display leaves it, another waiting thread
+// takes its place, so that the display's events keep being delivered.
+void HandOverDisplayWaitLocked() {
+    for (auto& [thread, queue] : GetState().queues)
+        queue->wake.cv.notify_all();
+}
+
 }  // namespace
 
 const DisplayBackend& DisplayLocked() {
-    DisplayChoice& choice = Choice();
-    if (choice.current == nullptr) {
-        const DisplayBackend* chosen = BackendNamed(std::getenv("BRINDLE_DISPLAY"));
-        choice.current = chosen != nullptr ? chosen : &HeadlessDisplay();
-    }
-    return *choice.current;
+    return ActiveLocked().table;
 }
 
-void SelectDisplayLocked(const DisplayBackend& display) {
-    if (Choice().current != &display)
-        CloseDisplayLocked();
-    Choice().current = &display;
+const DisplayCapabilities& DisplayCapabilitiesLocked() {
+    return ActiveLocked().capabilities;
+}
+
+void UseDefaultDisplayLocked() {
+    ChooseDefaultLocked();
+}
+
+bool SelectDisplayLocked(const char* name) {
+    const DisplayEntry* entry = FindDisplay(name);
+    if (entry == nullptr)
+        return false;
+    if (Active().name == nullptr || std::strcmp(Active().name, entry->name) != 0)
+        UseLocked(*entry->table, entry->name);
+    return true;
 }
 
 bool EnsureDisplayOpenLocked() {
     State& state = GetState();
-    const DisplayBackend& display = DisplayLocked();
-    if (state.open_display == &display)
+    if (state.display_open)
         return true;
-    CloseDisplayLocked();
-    if (!display.open())
+    if (!DisplayLocked().open())
         return false;
-    state.open_display = &display;
+    state.display_open = true;
     return true;
 }
 
 void CloseDisplayLocked() {
     State& state = GetState();
-    if (state.open_display == nullptr)
+    if (!state.display_open)
         return;
+    const DisplayBackend& display = Active().table;
+    if (state.display_waiting)
+        display.wake();
     for (Window* window : state.displayed) {
-        state.open_display->hide_window(HandleValue(window->handle));
+        display.hide_window(HandleValue(window->handle));
         window->on_display = false;
     }
     state.displayed.clear();
-    state.open_display->close();
-    state.open_display = nullptr;
+    display.close();
+    state.display_open = false;
+}
+
+void DisplayScreenSizeLocked(int* width, int* height) {
+    State& state = GetState();
+    if (state.screen_override_width > 0) {
+        *width = state.screen_override_width;
+        *height = state.screen_override_height;
+        return;
+    }
+    if (EnsureDisplayOpenLocked())
+        DisplayLocked().screen_size(width, height);
 }
 
 void SyncDisplayLocked(Window& window) {
@@ -160,15 +194,15 @@ void SyncDisplayLocked(Window& window) {
     if (!wanted && !window.on_display)
         return;
     if (!wanted) {
-        if (state.open_display != nullptr)
-            state.open_display->hide_window(HandleValue(window.handle));
+        if (state.display_open)
+            DisplayLocked().hide_window(HandleValue(window.handle));
         window.on_display = false;
         std::erase(state.displayed, &window);
         return;
     }
     if (!EnsureDisplayOpenLocked())
         return;
-    const DisplayBackend& display = *state.open_display;
+    const DisplayBackend& display = DisplayLocked();
     const POINT origin = ClientOriginOnScreenLocked(window);
     const uint64_t id = HandleValue(window.handle);
     if (!window.on_display) {
@@ -182,7 +216,7 @@ void SyncDisplayLocked(Window& window) {
             return;
         }
         window.on_display = true;
-    } else if (display.update_window != nullptr) {
+    } else {
         display.update_window(id, window.text.c_str(), origin.x, origin.y, window.pixel_width,
                               window.pixel_height);
     }
@@ -207,12 +241,79 @@ void PollDisplayLocked() {
             DeliverLocked(event);
         state.injected_events.clear();
     }
-    if (state.open_display == nullptr)
+    if (!state.display_open)
         return;
+    const DisplayBackend& display = DisplayLocked();
     DisplayEvent event;
-    while (state.open_display->poll_event(&event))
+    while (display.poll_event(&event))
         DeliverLocked(event);
 }
 
+void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
+    State& state = GetState();
+    const bool watching = state.display_open && !state.displayed.empty();
+    const DisplayCapabilities& capabilities = DisplayCapabilitiesLocked();
+    if (watching && capabilities.can_wait && !state.display_waiting) {
+        // The backend's wait() runs without the lock; a post meanwhile
+        // reaches it through wake(), which also counts when it comes first.
+        const DisplayBackend display = DisplayLocked();
+        state.display_waiting = true;
+        queue.wake.in_display_wait = true;
+        lock.unlock();
+        display.wait(-1);
+        lock.lock();
+        queue.wake.in_display_wait = false;
+        state.display_waiting = false;
+        HandOverDisplayWaitLocked();
+        return;
+    }
+    if (watching && capabilities.needs_polling)
+        queue.wake.cv.wait_for(lock, kPollSlice);
+    else
+        queue.wake.cv.wait(lock);
+}
+
+void QueueWake::notify_all() {
+    cv.notify_all();
+    if (in_display_wait)
+        DisplayLocked().wake();
+}
+
+int RequestCloseOfAllWindowsLocked() {
+    State& state = GetState();
+    int asked = 0;
+    for (Window* window : state.windows) {
+        if (!IsTopLevel(*window) || (window->style & WS_VISIBLE) == 0 || window->destroying)
+            continue;
+        state.injected_events.push_back(
+            {DisplayEvent::Kind::kCloseRequest, HandleValue(window->handle), 0, false, 0});
+        if (Queue* queue = QueueOfLocked(window->thread))
+            queue->wake.notify_all();
+        ++asked;
+    }
+    return asked;
+}
+
 }  // namespace native
+
+const char* CurrentDisplayName() {
+    std::lock_guard<std::mutex> lock(native::GetState().mutex);
+    return native::ActiveLocked().name;
+}
+
+bool SelectDisplay(const char* name) {
+    std::lock_guard<std::mutex> lock(native::GetState().mutex);
+    return native::SelectDisplayLocked(name);
+}
+
+void UseDisplay(const DisplayBackend& backend, const char* name) {
+    std::lock_guard<std::mutex> lock(native::GetState().mutex);
+    native::UseLocked(backend, name);
+}
+
+int RequestCloseOfAllWindows() {
+    std::lock_guard<std::mutex> lock(native::GetState().mutex);
+    return native::RequestCloseOfAllWindowsLocked();
+}
+
 }  // namespace brindle::platform

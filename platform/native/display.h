@@ -1,20 +1,23 @@
-// The display backend interface of our Win32 implementation.
+// The display seam of our Win32 implementation: what a display backend
+// offers (DisplayBackend), what the core hands it (MessageBoxSpec) and what
+// it reports back (DisplayEvent), and the registry that chooses one.
 //
 // The core owns all window state (rectangles, styles, titles, user data,
-// queues and the client pixels). A backend only mirrors top-level windows on
-// some display and reports what the user asks for. Backends: "headless"
-// (memory only, the default, used by tests) and "sdl2" (real windows).
-//
-// Types in this file: DisplayEvent, DisplayBackend; functions to choose the
-// backend (CurrentDisplay, SelectDisplay, UseDisplay).
+// queues, client pixels). A backend only mirrors the shown top-level windows
+// on some display and reports what the user asks for. The core never asks
+// which backend it has: it reads the capabilities (DisplayCapabilities) that
+// the registry derives from the slots a backend fills, and it calls every
+// slot, the empty ones having been filled with defaults that do nothing.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 namespace brindle::platform {
 
 // What a backend reports of the user. `window` is the core's window id that
-// the backend was given in open_window.
+// the backend was given in show_window.
 struct DisplayEvent {
     enum class Kind : uint32_t {
         kCloseRequest,  // the window manager's close (button, WM_DELETE_WINDOW)
@@ -29,11 +32,32 @@ struct DisplayEvent {
     uint32_t repeat;  // 0 for the first press
 };
 
-// A table of operations. Every slot is required unless marked optional.
-struct DisplayBackend {
-    const char* name;
+// A message box as the core reads its MB_* type: the same for every backend.
+struct MessageBoxSpec {
+    enum class Icon : uint8_t { kNone, kError, kQuestion, kWarning, kInformation };
+    struct Button {
+        int id;             // IDOK, IDCANCEL, ...
+        const char* label;  // "OK", "Cancel", ...
+    };
+    const char* text = "";
+    const char* caption = "";
+    Icon icon = Icon::kNone;
+    int button_count = 0;
+    Button buttons[3] = {};
+    int default_button = 0;  // index of the button Return presses
+    int escape_answer = 0;   // what Escape answers; 0: Escape does nothing
+};
 
-    // Connects to the display. False when there is none (no $DISPLAY, say).
+// The buttons, default and Escape answer of a box of type `type`. An unknown
+// button set reads as MB_OK (MessageBoxA refuses those before asking); a
+// default beyond the last button is the first button.
+MessageBoxSpec ReadMessageBoxType(unsigned type);
+
+// A backend's operations. Every slot may be left null: it is then filled
+// with a default that does nothing (open succeeds, the screen is 1280 x 1024,
+// there are no events, boxes are written to stderr by the core).
+struct DisplayBackend {
+    // Connects to the display; false when there is none (no X server, say).
     bool (*open)();
     void (*close)();
 
@@ -41,37 +65,77 @@ struct DisplayBackend {
     void (*screen_size)(int* width, int* height);
 
     // A top-level window becomes visible: `window` is the core's id, the
-    // rectangle is the client area in screen coordinates.
+    // rectangle is the client area in screen coordinates. False: not shown.
     bool (*show_window)(uint64_t window, const char* title, int x, int y, int client_width,
                         int client_height);
     void (*hide_window)(uint64_t window);
-    // Optional: title, position or client size changed while shown.
+    // Title, position or client size changed while shown.
     void (*update_window)(uint64_t window, const char* title, int x, int y, int client_width,
                           int client_height);
 
     // The client pixels changed (0x00RRGGBB, top row first, `stride` Pixels
-    // per row). A backend may present later, at its own pace, but must show
-    // the newest pixels it was given.
+    // per row). The pixels stay valid until the next update_window or
+    // hide_window of the window. A backend may present later, at its own
+    // pace, but must show the newest pixels it was given.
     void (*present)(uint64_t window, const uint32_t* pixels, int width, int height, int stride);
 
     // Takes one pending user request; false when there is none. Never blocks.
     bool (*poll_event)(DisplayEvent* event);
 
-    // Shows a modal box; returns the Win32 result (IDOK, ...). The core keeps
-    // dispatching the thread's messages around it where the backend allows.
-    int (*message_box)(const char* text, const char* caption, unsigned type);
+    // Shows a modal box and returns the id of the button pressed; 0 when no
+    // box can be shown (the core then writes it to stderr). Called without
+    // the core's lock.
+    int (*message_box)(const MessageBoxSpec& box);
+
+    // Sleeps until poll_event has something, until wake() (also one that
+    // came since the last wait), until the backend wants poll_event called
+    // to keep up its presentation, or for `timeout_ms` (-1: no limit).
+    // Called without the core's lock; wake() with it, from any thread.
+    void (*wait)(int timeout_ms);
+    void (*wake)();
 };
 
-const DisplayBackend& HeadlessDisplay();
-const DisplayBackend* Sdl2Display();  // null when built without SDL2
+// What the core reads of a backend instead of its identity.
+struct DisplayCapabilities {
+    bool can_wait;       // wait/wake given: the core sleeps in wait()
+    bool needs_polling;  // events without wait: the core looks every few ms
+    bool shows_boxes;    // message_box given
+};
 
-// The backend in use. Chosen on first use from BRINDLE_DISPLAY ("headless" or
-// "sdl2"); programs that want real windows ask for "sdl2" before creating
-// any window. Tests keep the default, headless.
-const DisplayBackend& CurrentDisplay();
+// One registered backend.
+struct DisplayEntry {
+    const char* name;         // what BRINDLE_DISPLAY names
+    const char* description;  // one line, for the user
+    const DisplayBackend* table;
+    bool shows_windows;  // puts real windows on a screen
+};
+
+// Every backend of this build, in order of preference.
+std::span<const DisplayEntry> Displays();
+const DisplayEntry* FindDisplay(const char* name);  // null: not registered
+
+// The backend a program runs on: the one `requested` names, or, when it is
+// null or empty, the first of `entries` that shows windows. Null, with a
+// one-line reason in `error`, for an unknown name (the reason lists the known
+// ones) or when no entry shows windows.
+const DisplayEntry* ChooseDisplay(std::span<const DisplayEntry> entries, const char* requested,
+                                  std::string* error);
+
+// The table with its empty slots filled, and what it can do.
+DisplayBackend FilledTable(const DisplayBackend& table);
+DisplayCapabilities CapabilitiesOf(const DisplayBackend& table);
+
+// The backend in use: by default the first registered one that shows no
+// real windows (tests and programs that choose nothing stay in memory).
+// SelectDisplay takes a registered name (false for an unknown one); it is
+// meant for before the first window. UseDisplay takes a table directly (a
+// test's recording backend); the table and the name must outlive their use.
+const char* CurrentDisplayName();
 bool SelectDisplay(const char* name);
-// Selects a table directly: a backend that is not one of the named ones (a
-// test's recording backend, say). The table must outlive its use.
-void UseDisplay(const DisplayBackend& backend);
+void UseDisplay(const DisplayBackend& backend, const char* name = "custom");
+
+// Asks every shown top-level window to close, as the user's close would
+// (SIGINT and SIGTERM do this). Returns how many were asked.
+int RequestCloseOfAllWindows();
 
 }  // namespace brindle::platform

@@ -314,9 +314,8 @@ void ResizePixelsLocked(Window& window) {
     // the new size, before they are freed.
     if (window.on_display) {
         const POINT origin = ClientOriginOnScreenLocked(window);
-        if (DisplayLocked().update_window != nullptr)
-            DisplayLocked().update_window(HandleValue(window.handle), window.text.c_str(), origin.x,
-                                          origin.y, width, height);
+        DisplayLocked().update_window(HandleValue(window.handle), window.text.c_str(), origin.x,
+                                      origin.y, width, height);
     }
     std::vector<uint32_t> old;
     old.swap(window.pixels);

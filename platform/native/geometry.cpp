@@ -55,8 +55,7 @@ Frame FrameOf(DWORD style, DWORD ex_style) {
 void ScreenSizeLocked(int* width, int* height) {
     *width = kDefaultScreenWidth;
     *height = kDefaultScreenHeight;
-    if (EnsureDisplayOpenLocked())
-        DisplayLocked().screen_size(width, height);
+    DisplayScreenSizeLocked(width, height);
 }
 
 int ComputedMetricLocked(int index) {

@@ -16,9 +16,6 @@
 namespace brindle::platform::native {
 namespace {
 
-// How long GetMessageA sleeps between looks at a display backend that
-// cannot wake it.
-constexpr auto kDisplayPollSlice = std::chrono::milliseconds(10);
 constexpr LPARAM kAltDown = LPARAM{1} << 29;
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(-1);
 
@@ -89,10 +86,6 @@ Found PeekLocked(std::unique_lock<std::mutex>& lock, Queue& queue, MSG* out, HWN
     return Found::kNothing;
 }
 
-bool NeedsDisplayPolling() {
-    return &DisplayLocked() != &HeadlessDisplay() && !GetState().displayed.empty();
-}
-
 BOOL BadPointer() {
     SetError(ERROR_NOACCESS);
     return FALSE;
@@ -144,7 +137,8 @@ bool AcceleratorMatches(const ACCEL& entry, const MSG& msg, const Queue& queue) 
 }
 
 // A message box's own loop dispatches what the thread was sent and posted;
-// the headless box closes at once, so this runs over what is waiting now.
+// a box that is only written down closes at once, so this runs over what is
+// waiting now.
 void ModalPass() {
     MSG msg;
     size_t waiting = 0;
@@ -264,7 +258,6 @@ bool PostLocked(Queue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
 }  // namespace brindle::platform::native
 
 using namespace brindle::platform::native;
-using brindle::platform::DisplayBackend;
 
 extern "C" {
 
@@ -341,12 +334,8 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
             found = PeekLocked(lock, queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true);
             if (found != Found::kNothing)
                 break;
-            // Posts, sends, the tests' user requests and paints all wake the
-            // queue; a real display is looked at every slice as well.
-            if (NeedsDisplayPolling())
-                queue.wake.wait_for(lock, kDisplayPollSlice);
-            else
-                queue.wake.wait(lock);
+            // Posts, sends, the user's requests and paints all wake the queue.
+            WaitForQueueLocked(lock, queue);
         }
     }
     Notify(Call::kGetMessageA);
@@ -492,9 +481,9 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         SetError(ERROR_INVALID_MSGBOX_STYLE);
         return 0;
     }
-    const char* text = lpText != nullptr ? lpText : "";
-    const char* caption = lpCaption != nullptr ? lpCaption : "Error";
-    const DisplayBackend* display = nullptr;
+    brindle::platform::MessageBoxSpec box = brindle::platform::ReadMessageBoxType(uType);
+    box.text = lpText != nullptr ? lpText : "";
+    box.caption = lpCaption != nullptr ? lpCaption : "Error";
     int forced = 0;
     {
         std::lock_guard<std::mutex> lock(GetState().mutex);
@@ -503,20 +492,15 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
             return 0;
         if (state.recording) {
             try {
-                state.message_boxes.push_back({hWnd, text, caption, uType});
+                state.message_boxes.push_back({hWnd, box.text, box.caption, uType});
             } catch (const std::bad_alloc&) {
                 // A test's record is not worth failing the box for.
             }
         }
         forced = state.message_box_result;
-        display = &DisplayLocked();
     }
     ModalPass();
-    int answer = display->message_box(text, caption, uType);
-    // A display that cannot show the box (none could be opened) must not
-    // swallow the report: it goes to stderr as the headless display writes it.
-    if (answer == 0)
-        answer = brindle::platform::HeadlessDisplay().message_box(text, caption, uType);
+    int answer = ShowMessageBox(box);
     if (forced != 0)
         answer = forced;
     Notify(Call::kMessageBoxA);

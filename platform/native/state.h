@@ -210,9 +210,18 @@ struct SentMessage {
     struct Queue* reply_to = nullptr;
 };
 
+// Wakes the thread of a queue: on its condition variable, or in the
+// display's wait() while it is the thread waiting there.
+struct QueueWake {
+    std::condition_variable cv;
+    bool in_display_wait = false;
+    void notify_all();  // State::mutex held
+    void wait(std::unique_lock<std::mutex>& lock) { cv.wait(lock); }
+};
+
 struct Queue {
     DWORD thread = 0;
-    std::condition_variable wake;
+    QueueWake wake;
     MessageRing posted;
     std::deque<SentMessage*> incoming;
     bool quit = false;
@@ -273,9 +282,12 @@ struct State {
     std::vector<std::pair<WORD, uintptr_t>> stock_cursors;
 
     // Display.
-    const DisplayBackend* open_display = nullptr;  // the backend opened
-    std::vector<DisplayEvent> injected_events;     // the tests' user requests
-    std::vector<Window*> displayed;                // windows the backend mirrors
+    bool display_open = false;                  // the backend in use is open
+    bool display_waiting = false;               // a thread sleeps in its wait()
+    std::vector<DisplayEvent> injected_events;  // requests from tests and signals
+    std::vector<Window*> displayed;             // windows the backend mirrors
+    int screen_override_width = 0;              // > 0: the tests' screen size
+    int screen_override_height = 0;
 
     // Metrics forced by tests.
     std::unordered_map<int, int> metric_overrides;
@@ -375,16 +387,23 @@ MINMAXINFO DefaultMinMaxLocked(const Window& window);
 void InvalidateLocked(Window& window);
 
 // Display helpers.
-const DisplayBackend& DisplayLocked();  // the backend chosen now
-void SelectDisplayLocked(const DisplayBackend& display);
+const DisplayBackend& DisplayLocked();  // the backend in use, every slot filled
+const DisplayCapabilities& DisplayCapabilitiesLocked();
+bool SelectDisplayLocked(const char* name);  // false: no such backend
+void UseDefaultDisplayLocked();
 bool EnsureDisplayOpenLocked();
+void DisplayScreenSizeLocked(int* width, int* height);
 void SyncDisplayLocked(Window& window);
 void PresentIfDueLocked(Window& window);
 void FlushDisplayLocked();
 void PollDisplayLocked();  // backend and injected events become messages
 void CloseDisplayLocked();
-void SetHeadlessScreenSize(int width, int height);
-void ResetHeadless();
+// Sleeps until the queue is woken or, while this thread waits for the
+// display, until the display has something.
+void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue);
+int RequestCloseOfAllWindowsLocked();
+// A box on the display, or on stderr where none is shown; without the lock.
+int ShowMessageBox(const MessageBoxSpec& box);
 
 WindowClass* FindClassLocked(LPCSTR name, HINSTANCE instance);  // null: none
 

@@ -83,10 +83,10 @@ void Reset() {
     for (void* block : state.local_blocks)
         std::free(block);
     state.local_blocks.clear();
+    state.screen_override_width = state.screen_override_height = 0;
+    // Back to the default display, in memory: tests never open real windows.
     native::CloseDisplayLocked();
-    native::ResetHeadless();
-    // Back to the headless display: tests never open real windows.
-    native::SelectDisplayLocked(HeadlessDisplay());
+    native::UseDefaultDisplayLocked();
     native::ThisThread().last_error = 0;
 }
 
@@ -165,8 +165,10 @@ bool KeyUp(HWND window, UINT virtual_key, bool alt) {
 }
 
 void SetScreenSize(int width, int height) {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    native::SetHeadlessScreenSize(width, height);
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.screen_override_width = width;
+    state.screen_override_height = height;
 }
 
 void SetSystemMetric(int index, int value) {

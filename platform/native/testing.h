@@ -104,8 +104,9 @@ bool RequestClose(HWND window);
 bool KeyDown(HWND window, UINT virtual_key, bool alt = false, UINT repeat = 0);
 bool KeyUp(HWND window, UINT virtual_key, bool alt = false);
 
-// The screen the headless display reports (1280 x 1024 by default), and any
-// single metric forced to a value (overrides the computed one until Reset).
+// The screen size, in place of what the display reports (the headless one:
+// 1280 x 1024), and any single metric forced to a value (each overrides the
+// computed one until Reset).
 void SetScreenSize(int width, int height);
 void SetSystemMetric(int index, int value);
 

@@ -9,7 +9,9 @@ Starts the program (natively, or brindle.exe under Wine), and checks:
     n = k mod 25, each byte-identical to the exporter's output;
   - after SIGCONT, Alt+F4 ends the program with exit code 0 within a second.
 
-Exit status: 0 pass, 1 fail, 77 skipped (no X display or X tools).
+Natively it runs on a private Xvfb, never on the caller's display; under
+Wine on the display of Wine's session (DISPLAY), which the other Wine tests
+share. Exit status: 0 pass, 1 fail, 77 skipped (no Xvfb, X tools or display).
 """
 
 import argparse
@@ -21,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_x import PrivateX, PrivateXError  # noqa: E402
 
 SKIP = 77
 CLIENT = 640
@@ -334,14 +339,26 @@ def check(args, workdir):
         name = window_name(wid)
         if name != "Brindle":
             raise Failure("the window is titled %r" % name)
-        # Created at 100 x 100, the window is sized and centred right after.
+        # Created at 100 x 100, the window is sized and then centred: two
+        # moves, which can reach the X server one at a time (Wine), so the
+        # centred place is waited for as well.
         rect = wait_until("a 640 x 640 client area", lambda: client_rect(wid), 10, proc)
         sw, sh = screen_size()
-        dx = rect[0] + CLIENT // 2 - sw // 2
-        dy = rect[1] + CLIENT // 2 - sh // 2
-        print("client area at (%d, %d) on a %d x %d screen" % (rect[0], rect[1], sw, sh))
-        if abs(dx) > CENTRE_SLACK or abs(dy) > CENTRE_SLACK:
+
+        def centre_offset():
+            r = client_rect(wid) or rect
+            return r, r[0] + CLIENT // 2 - sw // 2, r[1] + CLIENT // 2 - sh // 2
+
+        def centred():
+            r, dx, dy = centre_offset()
+            return r if abs(dx) <= CENTRE_SLACK and abs(dy) <= CENTRE_SLACK else None
+
+        try:
+            rect = wait_until("the window to be centred", centred, 5, proc)
+        except Failure:
+            _, dx, dy = centre_offset()
             raise Failure("the window is not centred: its centre is off by (%d, %d)" % (dx, dy))
+        print("client area at (%d, %d) on a %d x %d screen" % (rect[0], rect[1], sw, sh))
         wait_until("all 25 tiles drawn", lambda: all_tiles_drawn(grab(rect)), 30, proc, 0.02)
         exporter_env = wine_environment(args) if args.exporter_under_wine else None
         reference = Reference(args.exporter, exporter_env, workdir, args.limit)
@@ -372,17 +389,39 @@ def main():
     parser.add_argument("--screenshot", help="save the checked client area as this PNG")
     args = parser.parse_args()
 
-    if not os.environ.get("DISPLAY"):
-        print("skipped: no X display (DISPLAY is not set)")
-        return SKIP
-    missing = [t for t in TOOLS if shutil.which(t) is None]
+    missing = [t for t in TOOLS + ("Xvfb",) if shutil.which(t) is None]
     if missing:
         print("skipped: missing X tools: %s" % " ".join(missing))
+        return SKIP
+    if args.wine:
+        # Wine's session (its wineserver and desktop, shared with the other
+        # Wine tests) lives on the display it was started on; a window on
+        # another server is not placed as the program asks.
+        return check_on_wine_display(args)
+    # The program, the X tools and the keys they send go to a private X
+    # server, never to the caller's display.
+    try:
+        server = PrivateX()
+    except PrivateXError as e:
+        print("FAIL: %s" % e)
+        return 1
+    with server:
+        os.environ["DISPLAY"] = server.name
+        return check_on_display(args)
+
+
+def check_on_wine_display(args):
+    if not os.environ.get("DISPLAY"):
+        print("skipped: no X display for Wine (DISPLAY is not set)")
         return SKIP
     if subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                       timeout=10).returncode != 0:
         print("skipped: cannot open the X display %s" % os.environ["DISPLAY"])
         return SKIP
+    return check_on_display(args)
+
+
+def check_on_display(args):
     args.exporter_under_wine = bool(args.wine) and args.exporter[0] == args.wine
     if args.exporter_jobs:
         args.exporter = args.exporter + ["--jobs", str(args.exporter_jobs)]

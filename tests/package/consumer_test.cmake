@@ -16,19 +16,8 @@
 #         [-DEMULATOR=...] [-DCXX=...] [-DPKG_CONFIG=...] [-DEXTRA_FLAGS=...]
 #         -P consumer_test.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(required ROUTE BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR VERSION)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "consumer_test.cmake: ${required} is not set")
-  endif()
-endforeach()
-
-function(run_step what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${result}):\n${out}\n${err}")
-  endif()
-  set(step_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/script_steps.cmake)
+require_variables(consumer_test.cmake ROUTE BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR VERSION)
 
 set(prefix ${WORK_DIR}/prefix)
 set(consumer_build ${WORK_DIR}/build)

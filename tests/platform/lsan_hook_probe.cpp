@@ -9,6 +9,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main() {
-    // Names the SDL2 backend, so its object file is linked in when built.
-    return brindle::platform::Sdl2Display() == &brindle::platform::HeadlessDisplay() ? 1 : 0;
+    // Uses the registry, which names every backend, so their object files
+    // are linked in.
+    return brindle::platform::Displays().empty() ? 1 : 0;
 }

@@ -356,7 +356,6 @@ RecordingBackend& Backend() {
 }
 
 const DisplayBackend kRecording = {
-    "recording",
     [] {
         ++Backend().opens;
         return Backend().open_result;
@@ -389,7 +388,9 @@ const DisplayBackend kRecording = {
         Backend().events.erase(Backend().events.begin());
         return true;
     },
-    [](const char*, const char*, unsigned) { return Backend().box_answer; },
+    [](const brindle::platform::MessageBoxSpec&) { return Backend().box_answer; },
+    nullptr,  // wait: polled
+    nullptr,
 };
 
 class BackendTest : public PlatformTest {

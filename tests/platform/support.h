@@ -42,6 +42,15 @@ enum MessageFlags : unsigned {
                            // a departure the platform README names
 };
 
+// For entries whose presence on the real system depends on when its window
+// system hands over the focus (Wine under an X server with no window
+// manager): optional there, required from our implementation.
+#ifdef _WIN32
+inline constexpr unsigned kOptionalOnWin32 = kOptional;
+#else
+inline constexpr unsigned kOptionalOnWin32 = 0;
+#endif
+
 struct Recorded {
     HWND hwnd;
     UINT message;

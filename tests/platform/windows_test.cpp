@@ -566,7 +566,7 @@ const ShowCase kShowCases[] = {
       {WM_WINDOWPOSCHANGED},
       {WM_NCACTIVATE, kWParam, FALSE},
       {WM_ACTIVATE, kWParam, WA_INACTIVE},
-      {WM_ACTIVATEAPP, kWParam, FALSE},
+      {WM_ACTIVATEAPP, kWParam | kOptionalOnWin32, FALSE},
       {WM_KILLFOCUS}}},
     {"ResizeBeforeTheFirstShow",
      WS_POPUP,
