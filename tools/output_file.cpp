@@ -73,6 +73,12 @@ fs::path TemporaryBeside(const fs::path& target) {
     throw ExportError(DescribeFailure(what, path, error));
 }
 
+// The bytes are not for reading on a screen.
+[[noreturn]] void ThrowTerminal(const fs::path& path) {
+    throw ExportError("cannot write " + Quoted(path.string()) +
+                      ": it is a terminal; use a file or a pipe");
+}
+
 // A temporary that cannot be made: for a new file that is the target's own
 // failure; for an existing one it is the directory's (one without write
 // permission, say), and the message must not suggest the file is at fault.
@@ -225,8 +231,7 @@ void OutputFile::OpenInPlace(int own_descriptor) {
         ThrowFailure("cannot open", target_, errno);
     if (isatty(descriptor)) {
         close(descriptor);
-        throw ExportError("cannot write " + Quoted(target_.string()) +
-                          ": it is a terminal; use a file or a pipe");
+        ThrowTerminal(target_);
     }
     file_ = fdopen(descriptor, "wb");
     if (file_ == nullptr) {
@@ -282,18 +287,15 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
 void OutputFile::OpenInPlace(int) {
     // The console opened for writing alone is a handle that GetConsoleMode
     // does not answer for, so IsTerminal cannot see it: known by its name.
-    if (IsWindowsConsoleName(target_.filename().string())) {
-        throw ExportError("cannot write " + Quoted(target_.string()) +
-                          ": it is a terminal; use a file or a pipe");
-    }
+    if (IsWindowsConsoleName(target_.filename().string()))
+        ThrowTerminal(target_);
     file_ = std::fopen(target_.string().c_str(), "wb");
     if (file_ == nullptr)
         ThrowFailure("cannot open", target_, errno);
     if (IsTerminal(file_)) {
         std::fclose(file_);
         file_ = nullptr;
-        throw ExportError("cannot write " + Quoted(target_.string()) +
-                          ": it is a terminal; use a file or a pipe");
+        ThrowTerminal(target_);
     }
     in_place_ = true;
 }
