@@ -31,7 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 
 void EncodePngTexture(uint64_t index, std::vector<uint8_t>& out) {
-    thread_local std::vector<Pixel> texture(kTexelCount);
+    // Per call, not thread_local: MinGW may free a worker's emulated TLS
+    // before it runs the thread_local destructors, which then read freed
+    // memory as the worker ends.
+    std::vector<Pixel> texture(kTexelCount);
     SynthesizeTexture(TextureParametersAt(index), texture.data());
     out = EncodeRgbPng(texture.data(), kTextureSize, kTextureSize);
 }
@@ -157,7 +160,7 @@ int PrintText(std::string_view text, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 void EncodeRawTexture(uint64_t index, std::vector<uint8_t>& out) {
-    thread_local std::vector<Pixel> texture(kTexelCount);
+    std::vector<Pixel> texture(kTexelCount);  // per call, as in EncodePngTexture
     SynthesizeTexture(TextureParametersAt(index), texture.data());
     out.resize(kTextureBytes);
     if constexpr (std::endian::native == std::endian::little) {

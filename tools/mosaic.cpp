@@ -35,7 +35,8 @@ std::vector<Pixel> ComposeMosaic(uint64_t passes, unsigned jobs) {
         out.resize(kTextureBytes);
         if (!sources[tile])
             return;
-        thread_local std::vector<Pixel> texture(kTexelCount);
+        // Per call: a thread_local buffer's destructor is unsafe on MinGW.
+        std::vector<Pixel> texture(kTexelCount);
         SynthesizeTexture(TextureParametersAt(*sources[tile]), texture.data());
         std::memcpy(out.data(), texture.data(), kTextureBytes);
     };

@@ -70,30 +70,28 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 
 #else  // zlib
 
-struct StreamDeleter {
-    void operator()(z_stream* stream) const {
-        deflateEnd(stream);
-        delete stream;
+// A deflate stream per image. Only the Windows build compresses with zlib,
+// and there a thread_local with a destructor is unsafe: MinGW may free a
+// thread's emulated TLS before running its destructors, so a kept stream's
+// deflateEnd at thread exit would read freed memory.
+class DeflateStream {
+public:
+    DeflateStream() {
+        if (deflateInit(&stream_, kDeflateLevel) != Z_OK)
+            throw std::bad_alloc();
     }
+    ~DeflateStream() { deflateEnd(&stream_); }
+    DeflateStream(const DeflateStream&) = delete;
+    DeflateStream& operator=(const DeflateStream&) = delete;
+    z_stream& get() { return stream_; }
+
+private:
+    z_stream stream_{};
 };
 
-// One deflate stream per thread, reset between images: its set-up allocates
-// several hundred kilobytes.
-z_stream& ThreadStream() {
-    thread_local std::unique_ptr<z_stream, StreamDeleter> stream;
-    if (!stream) {
-        auto fresh = std::make_unique<z_stream>();
-        if (deflateInit(fresh.get(), kDeflateLevel) != Z_OK)
-            throw std::bad_alloc();
-        stream.reset(fresh.release());
-    }
-    return *stream;
-}
-
 void AppendZlibStream(const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
-    z_stream& stream = ThreadStream();
-    if (deflateReset(&stream) != Z_OK)
-        throw ExportError("cannot encode PNG: the compressor could not be reset");
+    DeflateStream deflater;
+    z_stream& stream = deflater.get();
     const size_t start = out.size();
     const uLong bound = deflateBound(&stream, static_cast<uLong>(data.size()));
     out.resize(start + bound);
@@ -135,7 +133,8 @@ void CloseChunk(size_t type_start, std::vector<uint8_t>& out) {
 void FilterRows(const Pixel* pixels, uint32_t width, uint32_t height,
                 std::vector<uint8_t>& filtered) {
     const size_t row_bytes = size_t{width} * 3;
-    thread_local std::vector<uint8_t> rows[2];
+    // Per call, not thread_local: see DeflateStream.
+    std::vector<uint8_t> rows[2];
     rows[0].assign(row_bytes, 0);  // the row above the first counts as zeros
     rows[1].resize(row_bytes);
     filtered.resize((row_bytes + 1) * height);
@@ -158,7 +157,7 @@ void FilterRows(const Pixel* pixels, uint32_t width, uint32_t height,
 }  // namespace
 
 std::vector<uint8_t> EncodeRgbPng(const Pixel* pixels, uint32_t width, uint32_t height) {
-    thread_local std::vector<uint8_t> filtered;
+    std::vector<uint8_t> filtered;
     FilterRows(pixels, width, height, filtered);
 
     std::vector<uint8_t> file(kSignature.begin(), kSignature.end());
