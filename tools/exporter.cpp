@@ -96,12 +96,26 @@ void MakeDirectory(const fs::path& directory) {
     }
 }
 
+// The file of texture `index` in `directory`. On Windows a name such as
+// COM1.png is a device, not a file: refused, rather than sent to the device.
+fs::path PngFilePath(const fs::path& directory, const NamePattern& pattern, uint64_t index) {
+    const std::string name = pattern.FileName(index);
+    const fs::path path = directory / name;
+#ifdef _WIN32
+    if (IsWindowsDeviceName(name)) {
+        throw ExportError("cannot write " + Quoted(path.string()) + ": Windows takes " +
+                          Quoted(name) + " for a device");
+    }
+#endif
+    return path;
+}
+
 void ExportPngFiles(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
     const fs::path directory = options.output;
     MakeDirectory(directory);
     ExportTextures(options.first, options.count, ExportFormat::kPng, jobs,
                    [&](uint64_t index, const std::vector<uint8_t>& bytes) {
-                       OutputFile file(directory / options.name.FileName(index));
+                       OutputFile file(PngFilePath(directory, options.name, index));
                        file.Write(bytes.data(), bytes.size());
                        file.Commit();
                        progress.Update(index - options.first + 1);

@@ -176,6 +176,27 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
         EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
     }
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
+
+    // The console, in any case and directory, is a terminal: refused before
+    // it is opened, as standard output on a terminal is.
+    for (const char* name : {"CON", "con.raw"}) {
+        const std::string target = (dir / name).string();
+        const Outcome outcome = RunInProcess({"-n", "1", "-o", target});
+        EXPECT_EQ(outcome.status, 2) << name;
+        EXPECT_EQ(outcome.err, "brindle-export: cannot write '" + target +
+                                   "': it is a terminal; use a file or a pipe\n");
+    }
+    EXPECT_TRUE(ListDirectory(dir.path()).empty());
+
+    // A name pattern that makes a device name is refused: the PNG would go
+    // to the device, and the file would never appear.
+    const auto pngs = dir / "pngs";
+    const Outcome outcome =
+        RunInProcess({"-f", "png", "-n", "1", "-o", pngs.string(), "--name", "com%d.png"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "brindle-export: cannot write '" + (pngs / "com0.png").string() +
+                               "': Windows takes 'com0.png' for a device\n");
+    EXPECT_TRUE(ListDirectory(pngs).empty());
 }
 #endif
 
@@ -207,6 +228,10 @@ TEST(IsWindowsDeviceName, KnowsTheReservedNames) {
     for (const char* name : {"NULL", "nu", "console", "COM", "COM10", "LPTX", "xNUL", ".nul", ""}) {
         EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
     }
+    for (const char* name : {"CON", "con", "Con.raw", "CON .txt"})
+        EXPECT_TRUE(IsWindowsConsoleName(name)) << name;
+    for (const char* name : {"NUL", "console", "CONIN", "xCON", ".con", ""})
+        EXPECT_FALSE(IsWindowsConsoleName(name)) << name;
 }
 
 }  // namespace
