@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <kelpie/win32.h>
 #include "platform/native/testing.h"
@@ -198,27 +199,32 @@ TEST_F(OutOfMemoryTest, TextsMessagesAndFormattedErrors) {
     const std::string text(1000, 't');
     ExpectCleanFailures(
         "SetWindowTextA", [&] { return SetWindowTextA(hwnd, text.c_str()) != 0; }, [] {});
-    // The queue's ring grows past its first 64 messages.
-    const DWORD me = GetCurrentThreadId();
+    // The queue's ring grows past its first 64 messages. A thread of its own
+    // has a fresh ring, whatever earlier tests left in this thread's (one
+    // that posted from many threads may have grown it past 200).
     auto drain = [] {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     };
-    ExpectCleanFailures(
-        "PostThreadMessageA",
-        [&] {
-            for (int i = 0; i < 200; ++i)
-                if (!PostThreadMessageA(me, WM_USER, 0, 0)) {
-                    const DWORD error = GetLastError();
-                    drain();
-                    SetLastError(error);
-                    return false;
-                }
-            drain();
-            return true;
-        },
-        [] {});
+    std::thread([&] {
+        drain();  // makes the thread's queue before any allocation may fail
+        const DWORD me = GetCurrentThreadId();
+        ExpectCleanFailures(
+            "PostThreadMessageA",
+            [&] {
+                for (int i = 0; i < 200; ++i)
+                    if (!PostThreadMessageA(me, WM_USER, 0, 0)) {
+                        const DWORD error = GetLastError();
+                        drain();
+                        SetLastError(error);
+                        return false;
+                    }
+                drain();
+                return true;
+            },
+            [] {});
+    }).join();
     char* buffer = nullptr;
     ExpectCleanFailures(
         "FormatMessageA",
