@@ -65,6 +65,13 @@ bool StartSdl() {
     // before the program is told there is none.
     const bool display_named = std::getenv("DISPLAY") != nullptr;
     const int attempts = display_named ? kStartAttempts : 1;
+    // While that X server is not yet answering, SDL would try its other
+    // drivers in turn, and Wayland's client library prints an error of its
+    // own when there is no Wayland session. With an X display named, no
+    // Wayland one and no driver chosen by the user, only X is tried.
+    if (display_named && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("SDL_VIDEODRIVER") == nullptr)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             if (ShowsOnScreen())
