@@ -48,7 +48,7 @@ set(BRINDLE_TEST_ENVIRONMENT "WINEPREFIX=${BRINDLE_WINEPREFIX}" "WINEDEBUG=-all"
 set(brindle_xvfb ${PROJECT_SOURCE_DIR}/tests/support/xvfb.sh)
 set(brindle_xvfb_state ${CMAKE_BINARY_DIR}/xvfb)
 set(brindle_xvfb_stop_args)
-if(CMAKE_CROSSCOMPILING)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
   # Wine's processes end before the display they are on.
   get_filename_component(brindle_wine_dir "${CMAKE_CROSSCOMPILING_EMULATOR}" DIRECTORY)
   find_program(BRINDLE_WINESERVER wineserver HINTS ${brindle_wine_dir} REQUIRED)
@@ -63,11 +63,11 @@ set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb TIMEOUT 30)
 set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb DEPENDS xvfb_start TIMEOUT 60
                      ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}")
 
-# The native build that the Windows tests compare with (the exporter's
-# textures). Its absence fails those tests, naming it.
+# The native build that the cross builds' tests compare with (the
+# exporter's textures). Its absence fails those tests, naming it.
 if(CMAKE_CROSSCOMPILING)
   set(BRINDLE_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build/release CACHE PATH
-      "Native build whose bin/ the Windows tests compare with")
+      "Native build whose bin/ the cross builds' tests compare with")
   set(BRINDLE_NATIVE_EXPORTER ${BRINDLE_NATIVE_BUILD}/bin/brindle-export)
   add_test(NAME native_build_present
            COMMAND sh -c "for f in \"$@\"; do [ -x \"$f\" ] || { echo \"missing $f: build the native release (cmake --build --preset release) or set BRINDLE_NATIVE_BUILD\"; exit 1; }; done" _
@@ -84,12 +84,17 @@ function(brindle_add_gtest target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  if(CMAKE_CROSSCOMPILING)
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}"
       FIXTURES_REQUIRED xvfb)
+  elseif(CMAKE_CROSSCOMPILING)
+    # Other cross builds run headless under their emulator, a binary as one
+    # test as well.
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   else()
     gtest_discover_tests(${target}
       DISCOVERY_TIMEOUT 60

@@ -8,22 +8,8 @@ set(CMAKE_C_COMPILER ${BRINDLE_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${BRINDLE_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${BRINDLE_MINGW_PREFIX}-windres)
 
-# Libraries, headers and packages come from the MinGW-w64 tree and from the
-# caller's own roots and prefixes: what the caller set is kept, the MinGW
-# tree is added, and each CMAKE_PREFIX_PATH entry (from the command line or
-# the environment) becomes a root of its own, so that
-# -DCMAKE_PREFIX_PATH=<prefix> finds a package installed there (a path
-# inside a root is searched as it is).
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/${BRINDLE_MINGW_PREFIX} ${CMAKE_PREFIX_PATH})
-if(DEFINED ENV{CMAKE_PREFIX_PATH})
-  string(REPLACE ":" ";" brindle_env_prefixes "$ENV{CMAKE_PREFIX_PATH}")
-  list(APPEND CMAKE_FIND_ROOT_PATH ${brindle_env_prefixes})
-endif()
-list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(BRINDLE_CROSS_TREE /usr/${BRINDLE_MINGW_PREFIX})
+include(${CMAKE_CURRENT_LIST_DIR}/BrindleCrossRoots.cmake)
 
 if(EXISTS /usr/lib/wine/wine64)
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "texture/synthesis_neon.h"
 #include "texture/synthesis_paths.h"
 
 namespace brindle::texture_internal {
@@ -45,6 +46,9 @@ constexpr PathEntry kPaths[] = {
 #endif
 #ifdef BRINDLE_HAVE_AVX2_PATH
     {SynthesisPath::kAvx2, &ProcessorHasAvx2, &SynthesizeTextureAvx2},
+#endif
+#ifdef BRINDLE_HAVE_NEON_PATH
+    {SynthesisPath::kNeon, &Always, &SynthesizeTextureNeon},
 #endif
 };
 

@@ -145,9 +145,6 @@ BRINDLE_SIMD inline VecD div_pd(VecD a, VecD b) {
 BRINDLE_SIMD inline VecD sqrt_pd(VecD a) {
     return _mm256_sqrt_pd(a);
 }
-BRINDLE_SIMD inline VecF round_nearest_ps(VecF a) {
-    return _mm256_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-}
 BRINDLE_SIMD inline VecF cmpge_ps(VecF a, VecF b) {
     return _mm256_cmp_ps(a, b, _CMP_GE_OQ);
 }

@@ -154,10 +154,6 @@ BRINDLE_SIMD inline VecD div_pd(VecD a, VecD b) {
 BRINDLE_SIMD inline VecD sqrt_pd(VecD a) {
     return {_mm_sqrt_pd(a.lo), _mm_sqrt_pd(a.hi)};
 }
-BRINDLE_SIMD inline VecF round_nearest_ps(VecF a) {
-    constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    return {_mm_round_ps(a.lo, kNearest), _mm_round_ps(a.hi, kNearest)};
-}
 BRINDLE_SIMD inline VecF cmpge_ps(VecF a, VecF b) {
     return {_mm_cmpge_ps(a.lo, b.lo), _mm_cmpge_ps(a.hi, b.hi)};
 }

@@ -59,10 +59,13 @@ constexpr ValueOption kValueOptions[] = {
 };
 constexpr size_t kValueOptionCount = std::size(kValueOptions);
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == text.npos;
+}
+
 std::optional<uint64_t> ParseDecimal(std::string_view text, std::string& error,
                                      std::string_view option) {
-    const bool all_digits = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
-    if (!all_digits) {
+    if (!AllDigits(text)) {
         error =
             std::string(option) + ": " + Quoted(text) + " is not a non-negative decimal integer";
         return std::nullopt;
@@ -158,7 +161,9 @@ std::string ApplyValue(size_t index, std::string_view value, ExportOptions& opti
             options.name = *pattern;
         return error;
     }
-    const std::optional<uint64_t> number = ParseDecimal(value, error, name);
+    std::optional<uint64_t> number = ParseDecimal(value, error, name);
+    if (!number && name == "--jobs" && AllDigits(value))
+        number = kMaxJobs + 1;  // beyond 64 bits is beyond 256 too: refused as such below
     if (!number)
         return error;
     if (name == "--first")
@@ -248,6 +253,12 @@ std::optional<NamePattern> ParseNamePattern(std::string_view text, std::string& 
     if (text.find('/') != text.npos)
 #endif
         return refuse("is a file name and cannot hold a directory");
+#ifdef _WIN32
+    // "c:%d.png" names a file on drive C, outside the output directory, and
+    // "a:b" a stream of file a; the others are refused by the system anyway.
+    if (text.find_first_of("<>:\"|?*") != text.npos)
+        return refuse("holds a character not allowed in Windows file names (<>:\"|?*)");
+#endif
     if (!EndsWithPng(text))
         return refuse("does not end in .png");
     NamePattern pattern;

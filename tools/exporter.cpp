@@ -96,12 +96,26 @@ void MakeDirectory(const fs::path& directory) {
     }
 }
 
+// The file of texture `index` in `directory`. On Windows a name such as
+// COM1.png is a device, not a file: refused, rather than sent to the device.
+fs::path PngFilePath(const fs::path& directory, const NamePattern& pattern, uint64_t index) {
+    const std::string name = pattern.FileName(index);
+    const fs::path path = directory / name;
+#ifdef _WIN32
+    if (IsWindowsDeviceName(name)) {
+        throw ExportError("cannot write " + Quoted(path.string()) + ": Windows takes " +
+                          Quoted(name) + " for a device");
+    }
+#endif
+    return path;
+}
+
 void ExportPngFiles(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
     const fs::path directory = options.output;
     MakeDirectory(directory);
     ExportTextures(options.first, options.count, ExportFormat::kPng, jobs,
                    [&](uint64_t index, const std::vector<uint8_t>& bytes) {
-                       OutputFile file(directory / options.name.FileName(index));
+                       OutputFile file(PngFilePath(directory, options.name, index));
                        file.Write(bytes.data(), bytes.size());
                        file.Commit();
                        progress.Update(index - options.first + 1);
@@ -118,6 +132,13 @@ void ExportMosaic(const ExportOptions& options, unsigned jobs) {
 }
 
 void Export(const ExportOptions& options, std::FILE* out, std::FILE* err) {
+    // Refused before anything is made, rather than at the first texture.
+    if ((options.mosaic_passes || options.format == ExportFormat::kPng) &&
+        !PngEncodingAvailable()) {
+        throw ExportError(
+            "PNG output (--format png, --mosaic) is not in this build, which was "
+            "made without a deflate library; use --format raw");
+    }
     const unsigned jobs = ResolveJobs(options.jobs);
     if (options.mosaic_passes) {
         ExportMosaic(options, jobs);
@@ -175,9 +196,11 @@ std::string VersionText() {
 #else
     const char* build = "native";
 #endif
+    const std::string png = PngEncodingAvailable()
+                                ? std::string("PNG deflate by ") + PngDeflaterName()
+                                : std::string("raw output only");
     return std::string("brindle-export ") + BRINDLE_VERSION + " (" + build +
-           " build, synthesis path " + SynthesisPathInUse() + ", PNG deflate by " +
-           PngDeflaterName() + ")\n";
+           " build, synthesis path " + SynthesisPathInUse() + ", " + png + ")\n";
 }
 
 unsigned ResolveJobs(unsigned requested) {

@@ -15,7 +15,9 @@
 #include "tools/terminal.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #define BRINDLE_UNLINK _unlink
 #else
 #include <fcntl.h>
@@ -71,7 +73,34 @@ fs::path TemporaryBeside(const fs::path& target) {
     throw ExportError(DescribeFailure(what, path, error));
 }
 
-#ifndef _WIN32
+// The bytes are not for reading on a screen.
+[[noreturn]] void ThrowTerminal(const fs::path& path) {
+    throw ExportError("cannot write " + Quoted(path.string()) +
+                      ": it is a terminal; use a file or a pipe");
+}
+
+// A temporary that cannot be made: for a new file that is the target's own
+// failure; for an existing one it is the directory's (one without write
+// permission, say), and the message must not suggest the file is at fault.
+[[noreturn]] void ThrowCreateFailure(const fs::path& target, const fs::path& final_target,
+                                     int error) {
+    std::error_code ignored;
+    const bool replacing = fs::exists(final_target, ignored);
+    ThrowFailure(replacing ? "cannot create a temporary file beside" : "cannot create", target,
+                 error);
+}
+
+#ifdef _WIN32
+
+// The errno value of a Windows error, so that messages read as on other
+// systems; EIO where there is none.
+int ErrnoOf(DWORD error) {
+    const std::error_condition condition =
+        std::error_code(static_cast<int>(error), std::system_category()).default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
+#else
 
 // The file that a chain of symlinks ends at. `magic` is set when a link lies
 // under /proc: those stand for open files (/dev/stdout, /dev/fd/N), and
@@ -119,19 +148,29 @@ ResolvedTarget ResolveSymlinks(const fs::path& target) {
 
 #endif
 
+// What Windows compares with its device names: the name up to the first dot,
+// without trailing spaces, in capitals.
+std::string DeviceStem(std::string_view file_name) {
+    std::string stem(file_name.substr(0, file_name.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return stem;
+}
+
 }  // namespace
 
 std::string DescribeFailure(const char* what, const fs::path& path, int error) {
     return std::string(what) + " " + Quoted(path.string()) + ": " + std::strerror(error);
 }
 
+bool IsWindowsConsoleName(std::string_view file_name) {
+    return DeviceStem(file_name) == "CON";
+}
+
 bool IsWindowsDeviceName(std::string_view file_name) {
-    // The stem: up to the first dot, without trailing spaces.
-    std::string stem(file_name.substr(0, file_name.find('.')));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.pop_back();
-    for (char& c : stem)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string stem = DeviceStem(file_name);
     if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
         return true;
     return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
@@ -192,8 +231,7 @@ void OutputFile::OpenInPlace(int own_descriptor) {
         ThrowFailure("cannot open", target_, errno);
     if (isatty(descriptor)) {
         close(descriptor);
-        throw ExportError("cannot write " + Quoted(target_.string()) +
-                          ": it is a terminal; use a file or a pipe");
+        ThrowTerminal(target_);
     }
     file_ = fdopen(descriptor, "wb");
     if (file_ == nullptr) {
@@ -217,7 +255,7 @@ void OutputFile::OpenTemporary(const fs::path& final_target, unsigned create_mod
         temporary_.clear();
         UntrackTemporary(tracking_slot_);
         tracking_slot_ = -1;
-        ThrowFailure("cannot create", target_, error);
+        ThrowCreateFailure(target_, final_target, error);
     }
     file_ = fdopen(descriptor, copy_into_target_ ? "w+b" : "wb");
     if (file_ == nullptr) {
@@ -247,14 +285,17 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
 }
 
 void OutputFile::OpenInPlace(int) {
+    // The console opened for writing alone is a handle that GetConsoleMode
+    // does not answer for, so IsTerminal cannot see it: known by its name.
+    if (IsWindowsConsoleName(target_.filename().string()))
+        ThrowTerminal(target_);
     file_ = std::fopen(target_.string().c_str(), "wb");
     if (file_ == nullptr)
         ThrowFailure("cannot open", target_, errno);
     if (IsTerminal(file_)) {
         std::fclose(file_);
         file_ = nullptr;
-        throw ExportError("cannot write " + Quoted(target_.string()) +
-                          ": it is a terminal; use a file or a pipe");
+        ThrowTerminal(target_);
     }
     in_place_ = true;
 }
@@ -264,14 +305,29 @@ void OutputFile::OpenTemporary(const fs::path& final_target, unsigned) {
     temporary_ = TemporaryBeside(final_target);
     temporary_name_ = temporary_.string();
     tracking_slot_ = TrackTemporary(temporary_name_.c_str());
-    // "x": fail rather than share a name with another writer.
-    file_ = std::fopen(temporary_name_.c_str(), "wbx");
-    if (file_ == nullptr) {
-        const int error = errno;
+    // CREATE_NEW: fail rather than share a name with another writer.
+    // FILE_SHARE_DELETE: Windows deletes no open file without it, and an
+    // interrupt must remove the temporary while it is being written.
+    const HANDLE handle =
+        CreateFileW(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const int error = ErrnoOf(GetLastError());
         temporary_.clear();
         UntrackTemporary(tracking_slot_);
         tracking_slot_ = -1;
-        ThrowFailure("cannot create", target_, error);
+        ThrowCreateFailure(target_, final_target, error);
+    }
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0)
+        CloseHandle(handle);
+    else if ((file_ = _fdopen(descriptor, "wb")) == nullptr)
+        _close(descriptor);
+    if (file_ == nullptr) {
+        const int error = errno;
+        Discard();
+        ThrowCreateFailure(target_, final_target, error);
     }
 }
 

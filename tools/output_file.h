@@ -2,7 +2,8 @@
 // replacement of anything the user did not name.
 //
 // Classes and functions in this file: ExportError, OutputFile,
-// RemoveTemporariesOnInterrupt, DescribeFailure, IsWindowsDeviceName.
+// RemoveTemporariesOnInterrupt, DescribeFailure, IsWindowsDeviceName,
+// IsWindowsConsoleName.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +33,11 @@ public:
 // hard links is filled from the finished temporary in place, so that every
 // link shows the new contents.
 //
-// Anything else that exists (a device, a FIFO, a socket, /dev/stdout, a
-// /dev/fd/N of a process substitution; on Windows NUL, CON and the other
-// device names) is opened and written in place, as standard output is. A
-// terminal is refused: the bytes are not for reading on a screen.
+// Anything else that exists (a device, a FIFO, /dev/stdout, a /dev/fd/N of
+// a process substitution; on Windows NUL, CON and the other device names) is
+// opened and written in place, as standard output is; a socket, which cannot
+// be opened, fails with the system's reason. A terminal is refused: the
+// bytes are not for reading on a screen.
 class OutputFile {
 public:
     explicit OutputFile(std::filesystem::path target);
@@ -80,5 +82,8 @@ std::string DescribeFailure(const char* what, const std::filesystem::path& path,
 // Whether Windows takes a file name as a device: CON, PRN, AUX, NUL, COM0-9
 // or LPT0-9 in any case, alone or before an extension, in any directory.
 bool IsWindowsDeviceName(std::string_view file_name);
+
+// Whether Windows takes a file name as the console: CON, as above.
+bool IsWindowsConsoleName(std::string_view file_name);
 
 }  // namespace brindle::exporter

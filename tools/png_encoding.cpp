@@ -12,11 +12,27 @@
 #include <libdeflate.h>
 #elif defined(BRINDLE_EXPORT_ZLIB)
 #include <zlib.h>
-#else
+#elif !defined(BRINDLE_EXPORT_RAW_ONLY)
 #error "brindle-export needs libdeflate or zlib"
 #endif
 
 namespace brindle::exporter {
+
+#ifdef BRINDLE_EXPORT_RAW_ONLY
+
+std::vector<uint8_t> EncodeRgbPng(const Pixel*, uint32_t, uint32_t) {
+    throw ExportError("this build writes raw output only: it was made without a deflate library");
+}
+
+const char* PngDeflaterName() {
+    return "none";
+}
+
+bool PngEncodingAvailable() {
+    return false;
+}
+
+#else
 namespace {
 
 // The Up filter suits the textures' smooth columns best of the five (and
@@ -190,5 +206,11 @@ const char* PngDeflaterName() {
     return "zlib " ZLIB_VERSION;
 #endif
 }
+
+bool PngEncodingAvailable() {
+    return true;
+}
+
+#endif  // BRINDLE_EXPORT_RAW_ONLY
 
 }  // namespace brindle::exporter

@@ -3,7 +3,7 @@
 // on native builds, zlib on Windows). That makes a texture's file in a
 // fraction of libpng's default time at about the same size.
 //
-// Functions in this file: EncodeRgbPng, PngDeflaterName.
+// Functions in this file: EncodeRgbPng, PngDeflaterName, PngEncodingAvailable.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,9 @@ std::vector<uint8_t> EncodeRgbPng(const Pixel* pixels, uint32_t width, uint32_t 
 
 // The library that deflates the image data, with its version, for --version.
 const char* PngDeflaterName();
+
+// False in a build made without a deflate library, which writes raw output
+// only; EncodeRgbPng then throws ExportError.
+bool PngEncodingAvailable();
 
 }  // namespace brindle::exporter

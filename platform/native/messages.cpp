@@ -409,7 +409,9 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
 HACCEL WINAPI CreateAcceleratorTableA(LPACCEL paccel, int cAccel) {
     if (TakeFault(Call::kCreateAcceleratorTableA))
         return nullptr;
-    if (paccel == nullptr || cAccel <= 0) {
+    // Windows documents 1 .. 32767 entries.
+    constexpr int kMaxAccelerators = 32767;
+    if (paccel == nullptr || cAccel <= 0 || cAccel > kMaxAccelerators) {
         SetError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

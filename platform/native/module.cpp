@@ -191,7 +191,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx) {
         try {
             window_class = std::make_unique<WindowClass>();
             window_class->name = lpwcx->lpszClassName;
-            state.classes.reserve(state.classes.size() + 1);
+            ReserveOneMore(state.classes);
             state.classes_by_name.emplace(NameHash(lpwcx->lpszClassName), window_class.get());
         } catch (const std::bad_alloc&) {
             SetError(ERROR_NOT_ENOUGH_MEMORY);

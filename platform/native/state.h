@@ -324,6 +324,14 @@ T AsHandle(uintptr_t value) {
 
 void SetError(DWORD error);
 
+// Makes room for one more element, growing geometrically, so that the
+// push_back which follows cannot throw; may throw std::bad_alloc itself.
+template <typename T>
+void ReserveOneMore(std::vector<T>& items) {
+    if (items.size() == items.capacity())
+        items.reserve(items.capacity() < 8 ? 8 : items.capacity() * 2);
+}
+
 // The desktop window: a handle of the window kind in slot 0, which no
 // window ever takes. It answers IsWindow and is every top-level window's
 // parent for SetParent; other calls do not know it.

@@ -52,32 +52,26 @@ void DropPostedLocked(HWND hwnd, DWORD thread) {
             queue->posted.erase(i);
 }
 
-std::vector<HWND> ChildrenLocked(HWND hwnd) {
-    std::vector<HWND> children;
+// The first live window that `matches`, or null. Destruction walks the
+// window list this way, one window at a time, instead of copying it: the
+// list changes under every message sent, and destroying must not run out
+// of memory.
+template <typename Match>
+Window* FirstWindowLocked(Match matches) {
     for (Window* window : GetState().windows)
-        if (window->parent == hwnd)
-            children.push_back(window->handle);
-    return children;
-}
-
-std::vector<HWND> OwnedLocked(HWND hwnd) {
-    std::vector<HWND> owned;
-    for (Window* window : GetState().windows)
-        if (window->owner == hwnd)
-            owned.push_back(window->handle);
-    return owned;
+        if (matches(*window))
+            return window;
+    return nullptr;
 }
 
 // WM_DESTROY goes to the window first, then to its children. A procedure's
 // exception is kept in `pending` and the destruction goes on.
 void SendDestroyLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, PendingException& pending) {
     pending.Run([&] { SendLocked(lock, hwnd, WM_DESTROY, 0, 0); });
-    for (HWND child : ChildrenLocked(hwnd)) {
-        Window* window = PeekWindowLocked(child);
-        if (window == nullptr || window->destroying)
-            continue;
-        window->destroying = true;
-        SendDestroyLocked(lock, child, pending);
+    while (Window* child = FirstWindowLocked(
+               [&](const Window& w) { return w.parent == hwnd && !w.destroying; })) {
+        child->destroying = true;
+        SendDestroyLocked(lock, child->handle, pending);
     }
 }
 
@@ -87,8 +81,9 @@ void SendNcDestroyAndFreeLocked(std::unique_lock<std::mutex>& lock, HWND hwnd,
                                 PendingException& pending) {
     if (Window* window = PeekWindowLocked(hwnd))
         window->freeing = true;
-    for (HWND child : ChildrenLocked(hwnd))
-        SendNcDestroyAndFreeLocked(lock, child, pending);
+    // Each pass frees the child it finds.
+    while (Window* child = FirstWindowLocked([&](const Window& w) { return w.parent == hwnd; }))
+        SendNcDestroyAndFreeLocked(lock, child->handle, pending);
     if (PeekWindowLocked(hwnd) == nullptr)
         return;
     pending.Run([&] { SendLocked(lock, hwnd, WM_NCDESTROY, 0, 0); });
@@ -169,7 +164,7 @@ Window* AllocateWindowLocked(const WindowClass& window_class) {
     try {
         owned = std::make_unique<Window>();
         owned->extra.assign(static_cast<size_t>(window_class.extra_bytes), 0);
-        state.windows.reserve(state.windows.size() + 1);
+        ReserveOneMore(state.windows);
         OwnQueueLocked();
     } catch (const std::bad_alloc&) {
         SetError(ERROR_NOT_ENOUGH_MEMORY);
@@ -503,8 +498,14 @@ BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
         return TRUE;
     }
     window->destroying = true;
-    for (HWND owned : OwnedLocked(hwnd))
-        pending.Run([&] { DestroyWindowLocked(lock, owned); });
+    // Owned windows of this thread go first (another thread's would refuse).
+    const DWORD thread = ThisThread().id;
+    while (Window* owned = FirstWindowLocked([&](const Window& w) {
+               return w.owner == hwnd && !w.destroying && w.thread == thread;
+           })) {
+        const HWND owned_handle = owned->handle;
+        pending.Run([&] { DestroyWindowLocked(lock, owned_handle); });
+    }
     if ((window = PeekWindowLocked(hwnd)) != nullptr && (window->style & WS_VISIBLE) != 0)
         pending.Run([&] {
             SetWindowPosLocked(

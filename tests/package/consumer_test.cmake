@@ -79,7 +79,7 @@ else()
 endif()
 
 set(program ${consumer_build}/hello)
-if(TOOLCHAIN)
+if(EXISTS ${consumer_build}/hello.exe)
   set(program ${consumer_build}/hello.exe)
 endif()
 run_step("running the consumer" ${EMULATOR} ${program} --frames 30)

@@ -2,8 +2,10 @@
 // ran the procedure on its thread, once the layer's state is whole again: a
 // half-made window is destroyed, a destruction is carried to its end, and a
 // sender on another thread gets 0 with ERROR_REQUEST_ABORTED instead of
-// waiting for ever. (Real Win32 swallows exceptions in some of these places
-// and not in others, so this file is ours alone.)
+// waiting for ever. Real Win32 lets the exception through from a
+// same-thread SendMessageA and from DispatchMessageA, as here, and those two
+// cases run under Wine too; in creation and destruction Win32 swallows it,
+// so the rest is ours alone.
 #include <atomic>
 #include <future>
 #include <string>
@@ -15,7 +17,9 @@
 
 namespace {
 
+#if !defined(_WIN32)
 namespace hooks = brindle::platform::testing;
+#endif
 using hardening::ScopedClass;
 
 struct Boom {
@@ -66,7 +70,9 @@ protected:
     }
 
     ScopedClass class_{"ExceptionTest", ScriptedProc};
+#if !defined(_WIN32)
     const int baseline_windows_ = hooks::Live().windows;
+#endif
 };
 
 TEST_F(ExceptionTest, SendMessageLetsTheExceptionThroughAndTheWindowStays) {
@@ -91,6 +97,8 @@ TEST_F(ExceptionTest, DispatchMessageLetsTheExceptionThrough) {
     EXPECT_TRUE(LockIsFree(hwnd));
     EXPECT_TRUE(IsWindow(hwnd));
 }
+
+#if !defined(_WIN32)
 
 struct CreationCase {
     const char* name;
@@ -332,5 +340,7 @@ TEST(CrossThreadException, AnExceptionServedWhileWaitingLeavesAfterTheReply) {
     }
     UnregisterClassA("ExceptionSendsBack", GetModuleHandleA(nullptr));
 }
+
+#endif  // !defined(_WIN32)
 
 }  // namespace

@@ -4,10 +4,12 @@
 // answers are Win32's (the suite runs under Wine as well); natively the
 // sanitizers watch every call.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -173,18 +175,59 @@ TEST(HostileBitBlt, ExtremeFillsStayInTheDestination) {
     }
 }
 
+// The same copies into and out of a window DC. Natively the window's pixels
+// are read back and held to the same answer; Windows keeps no pixels of a
+// hidden window to read.
 TEST(HostileBitBlt, ExtremeCopiesIntoAWindowSucceed) {
     ScopedClass window_class("HostileBlitWindow", PlainProc);
     HWND hwnd = window_class.Make(WS_POPUP, 0, 0, kSide, kSide);
     ASSERT_NE(hwnd, nullptr);
     HDC window_dc = GetDC(hwnd);
-    Surface src;
-    ASSERT_TRUE(src.ok());
+    Surface start, src;
+    ASSERT_TRUE(start.ok() && src.ok());
+    const std::vector<uint32_t> start_pixels = Pattern(0x00A00000);
+    const std::vector<uint32_t> src_pixels = Pattern(0x00050000);
+    start.Set(start_pixels);
+    src.Set(src_pixels);
     for (const Blit& b : ExtremeBlits()) {
         SCOPED_TRACE(Describe(b));
+        ASSERT_TRUE(BitBlt(window_dc, 0, 0, kSide, kSide, start.dc(), 0, 0, SRCCOPY));
         EXPECT_TRUE(BitBlt(window_dc, b.dx, b.dy, b.cx, b.cy, src.dc(), b.sx, b.sy, SRCCOPY));
+#if !defined(_WIN32)
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(brindle::platform::testing::ReadClientPixels(hwnd, &pixels, nullptr, nullptr));
+        EXPECT_EQ(pixels, Expected(b, start_pixels, &src_pixels));
+#endif
         EXPECT_TRUE(BitBlt(src.dc(), b.dx, b.dy, b.cx, b.cy, window_dc, b.sx, b.sy, SRCCOPY));
+        src.Set(src_pixels);
     }
+    ReleaseDC(hwnd, window_dc);
+}
+
+// Another thread copies extreme blocks into a window while the window's own
+// thread keeps resizing it: every copy lands within the pixels of the
+// moment (the sanitizers watch), and every one succeeds.
+TEST(HostileBitBlt, CopiesFromAnotherThreadWhileTheOwnerResizes) {
+    ScopedClass window_class("HostileRace", PlainProc);
+    HWND hwnd = window_class.Make(WS_POPUP, 0, 0, 64, 64);
+    ASSERT_NE(hwnd, nullptr);
+    HDC window_dc = GetDC(hwnd);
+    const std::vector<Blit> blits = ExtremeBlits();
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    std::thread drawer([&] {
+        Surface src;
+        for (size_t i = 0; !stop.load(); ++i) {
+            const Blit& b = blits[i % blits.size()];
+            if (!BitBlt(window_dc, b.dx, b.dy, b.cx, b.cy, src.dc(), b.sx, b.sy, SRCCOPY))
+                ++failed;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        SetWindowPos(hwnd, nullptr, 0, 0, i % 97, (i * 7) % 89, SWP_NOZORDER | SWP_NOACTIVATE);
+    stop = true;
+    drawer.join();
+    EXPECT_EQ(failed.load(), 0);
     ReleaseDC(hwnd, window_dc);
 }
 
@@ -340,6 +383,9 @@ TEST(HostileRectangles, AChildsScreenRectangleDoesNotWrap) {
 #if !defined(_WIN32)
     EXPECT_EQ(EdgesOf(window), EdgesOf(Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX)));
 #endif
+    // Hit-testing works on the same rectangles: the screen's corner is not
+    // on the child.
+    EXPECT_EQ(SendMessageA(child, WM_NCHITTEST, 0, MAKELPARAM(5, 5)), HTNOWHERE);
 }
 
 // ---------------------------------------------------------------------------
@@ -481,6 +527,36 @@ TEST(HostileClasses, AtomsRunOutAndAreNeverHandedOutTwice) {
     for (size_t i = 0; i < names.size(); ++i)
         if (i != 5)
             UnregisterClassA(names[i].c_str(), instance);
+}
+
+// ---------------------------------------------------------------------------
+// Accelerator tables.
+
+// Windows documents 1 .. 32767 entries, "or the function will fail"; Wine
+// takes more, so past 32767 only our implementation is held to the
+// failure. The array is as long as each count, so either answer is safe.
+TEST(HostileAccelerators, CountsOutsideTheDocumentedRangeFail) {
+    struct Count {
+        int entries;
+        bool documented;
+    };
+    const Count counts[] = {{1, true},        {32767, true},  {0, false},    {-1, false},
+                            {INT_MIN, false}, {32768, false}, {40000, false}};
+    std::vector<ACCEL> entries(40000, ACCEL{FVIRTKEY, VK_F1, 1});
+    for (const Count& c : counts) {
+        SCOPED_TRACE(c.entries);
+        SetLastError(0);
+        HACCEL table = CreateAcceleratorTableA(entries.data(), c.entries);
+        if (c.documented) {
+            EXPECT_NE(table, nullptr) << GetLastError();
+        } else if (!kWindows || c.entries <= 0) {
+            EXPECT_EQ(table, nullptr);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        }
+        if (table != nullptr) {
+            EXPECT_TRUE(DestroyAcceleratorTable(table));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

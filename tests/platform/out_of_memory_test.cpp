@@ -2,15 +2,16 @@
 // failure: operator new fails after 0, 1, 2, ... allocations until the call
 // succeeds, and every failure before must return the failure value with
 // ERROR_NOT_ENOUGH_MEMORY or ERROR_OUTOFMEMORY, let no exception out, and
-// leave no object behind. A binary of its own: it replaces operator new.
+// leave no object behind. (Native only: the suite's operator new is the
+// counting one of tests/support, which fails on demand.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
-#include "platform/native/testing.h"
 #include <kelpie/win32.h>
+#include "platform/native/testing.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -100,6 +101,37 @@ TEST_F(OutOfMemoryTest, CreatingAWindow) {
         ExpectCleanFailures(
             "CreateWindowExA", [&] { return (made = MakeWindow(style)) != nullptr; },
             [&] { DestroyWindow(made); });
+    }
+}
+
+// Destruction never runs out of memory: a parent with children and an owned
+// pop-up goes whole whatever is left.
+TEST_F(OutOfMemoryTest, DestroyingAFamily) {
+    const hooks::LiveCounts before = hooks::Live();
+    for (long allowed = 0; allowed < 8; ++allowed) {
+        HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE);
+        ASSERT_NE(parent, nullptr);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(CreateWindowExA(0, "BrindleOutOfMemory", "", WS_CHILD | WS_VISIBLE, 0, 0, 10,
+                                      10, parent, nullptr, nullptr, nullptr),
+                      nullptr);
+        ASSERT_NE(CreateWindowExA(0, "BrindleOutOfMemory", "", WS_POPUP, 0, 0, 10, 10, parent,
+                                  nullptr, nullptr, nullptr),
+                  nullptr);
+        HDC dc = GetDC(parent);
+        ASSERT_NE(dc, nullptr);
+        bool threw = false;
+        BOOL destroyed = FALSE;
+        FailAllocationsAfter(allowed);
+        try {
+            destroyed = DestroyWindow(parent);
+        } catch (...) {
+            threw = true;
+        }
+        FailAllocationsAfter(-1);
+        ASSERT_FALSE(threw) << "after " << allowed << " allocations";
+        EXPECT_TRUE(destroyed);
+        EXPECT_TRUE(SameCounts(hooks::Live(), before)) << "after " << allowed << " allocations";
     }
 }
 

@@ -3,20 +3,25 @@
 // where the vectorised path must notice that its estimate cannot decide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "texture/synthesis_neon.h"
 #include "texture/synthesis_paths.h"
 
 namespace brindle::texture_internal {
 namespace {
 
-#if defined(BRINDLE_HAVE_SSE_PATH) && defined(BRINDLE_HAVE_AVX2_PATH)
+#if (defined(BRINDLE_HAVE_SSE_PATH) && defined(BRINDLE_HAVE_AVX2_PATH)) || \
+    defined(BRINDLE_HAVE_NEON_PATH)
 
 // Fills the planes with `values`, cycling, each texel's three components
 // taken from three different places in the list.
@@ -133,13 +138,42 @@ TEST_P(ConversionPaths, ScaleBeyondSingleRange) {
     ExpectSamePixels(ValueRange{-5e4f, FLT_MIN});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachVectorisedPath, ConversionPaths,
-    ::testing::Values(VectorisedConversion{SynthesisPath::kSse, &ConvertTextureSse},
-                      VectorisedConversion{SynthesisPath::kAvx2, &ConvertTextureAvx2}),
-    [](const ::testing::TestParamInfo<VectorisedConversion>& info) {
-        return std::string(SynthesisPathName(info.param.path));
-    });
+#ifdef BRINDLE_HAVE_NEON_PATH
+void ConvertNeon(const TextureSwitches& switches, ValueRange range, SynthesisScratch& scratch,
+                 Pixel* out) {
+    ConvertTextureNeon(switches, range, scratch, out);
+}
+
+const VectorisedConversion kConversions[] = {{SynthesisPath::kNeon, &ConvertNeon}};
+
+// The premise of the normalising estimate's margin. The estimate
+// instruction is constant over stretches of 2^15 floats and scales exactly
+// by powers of 4, so both ends of every 64 floats of [1, 4) find its
+// largest error.
+TEST(NeonReciprocalSqrt, RefinedEstimateIsWithinTheBoundTheConversionAssumes) {
+    const uint32_t first = std::bit_cast<uint32_t>(1.0f), end = std::bit_cast<uint32_t>(4.0f);
+    double largest = 0.0;
+    for (uint32_t bits = first; bits < end; bits += 64) {
+        const float lengths[4] = {std::bit_cast<float>(bits), std::bit_cast<float>(bits + 63),
+                                  std::bit_cast<float>(bits + 1), std::bit_cast<float>(bits + 62)};
+        float estimates[4];
+        vst1q_f32(estimates, RefinedReciprocalSqrt(vld1q_f32(lengths)));
+        for (int k = 0; k < 4; ++k) {
+            const double exact = 1.0 / std::sqrt(double(lengths[k]));
+            largest = std::max(largest, std::fabs(estimates[k] / exact - 1.0));
+        }
+    }
+    EXPECT_LT(largest, 1.5 * 0x1p-12);
+}
+#else
+const VectorisedConversion kConversions[] = {{SynthesisPath::kSse, &ConvertTextureSse},
+                                             {SynthesisPath::kAvx2, &ConvertTextureAvx2}};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(EachVectorisedPath, ConversionPaths, ::testing::ValuesIn(kConversions),
+                         [](const ::testing::TestParamInfo<VectorisedConversion>& info) {
+                             return std::string(SynthesisPathName(info.param.path));
+                         });
 
 #else
 

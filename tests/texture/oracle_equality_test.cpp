@@ -25,7 +25,9 @@ namespace {
 using texture_internal::SynthesisPath;
 using texture_internal::SynthesisPathName;
 
-constexpr int kComparedTextures = 2000;
+// 2,000 textures natively; fewer under an instruction-set emulator, where each
+// takes tens of times longer (set in tests/texture/CMakeLists.txt).
+constexpr int kComparedTextures = BRINDLE_ORACLE_TEXTURES;
 
 uint64_t Digest(const std::vector<Pixel>& pixels) {
     uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a over the Pixels

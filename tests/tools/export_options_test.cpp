@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--jobs", "0"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--jobs", "257"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--jobs", "4294967297"}, "--jobs: must be between 1 and 256"},
+        BadCase{{"--jobs", "18446744073709551616"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--mosaic", "5"}, "--mosaic needs --output FILE.png"},
         BadCase{{"--mosaic", "5", "--output", "-"}, "--mosaic needs --output FILE.png"},
         BadCase{{"--mosaic", "5", "--output", "m.png", "--count", "2"},
@@ -207,6 +208,12 @@ TEST(NamePattern, RefusesAnythingButOneField) {
         {"%d.jpg", "does not end in .png"},
         {"t%", "does not end in .png"},
         {"sub/%d.png", "is a file name and cannot hold a directory"},
+#ifdef _WIN32
+        {"sub\\%d.png", "is a file name and cannot hold a directory"},
+        // A drive would put the file outside the output directory.
+        {"c:%d.png", "holds a character not allowed in Windows file names (<>:\"|?*)"},
+        {"t?%d.png", "holds a character not allowed in Windows file names (<>:\"|?*)"},
+#endif
     };
     for (const auto& [pattern, why] : cases) {
         std::string error;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#ifndef BRINDLE_EXPORT_RAW_ONLY
 #include "tests/tools/png_decoder.h"
+#endif
 #include "tests/tools/temp_dir.h"
 #include "texture/texture.h"
 #include "tools/output_file.h"
@@ -17,18 +19,22 @@
 namespace brindle::exporter {
 namespace {
 
+#ifndef BRINDLE_EXPORT_RAW_ONLY
 using testing_support::DecodedPng;
 using testing_support::DecodePng;
+#endif
 using testing_support::ListDirectory;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 using testing_support::WriteFileText;
 
+#ifndef BRINDLE_EXPORT_RAW_ONLY
 std::vector<Pixel> Texture(uint64_t index) {
     std::vector<Pixel> texture(kTexelCount);
     SynthesizeTexture(TextureParametersAt(index), texture.data());
     return texture;
 }
+#endif
 
 struct Outcome {
     int status;
@@ -44,10 +50,26 @@ std::string ReadAll(std::FILE* file) {
     return text;
 }
 
+// The run's standard output and error are files of its own directory, not
+// std::tmpfile's: msvcrt makes those in the drive's root under names that
+// test processes running at once may share, and then returns null.
+std::FILE* OpenStreamFile(const TempDir& dir, const std::string& name) {
+    std::FILE* file = std::fopen((dir / name).string().c_str(), "w+b");
+    EXPECT_NE(file, nullptr) << "cannot open " << (dir / name).string();
+    return file;
+}
+
 Outcome RunInProcess(const std::vector<std::string>& args) {
     std::vector<std::string_view> views(args.begin(), args.end());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    TempDir streams;
+    std::FILE* out = OpenStreamFile(streams, "out");
+    std::FILE* err = OpenStreamFile(streams, "err");
+    if (out == nullptr || err == nullptr) {
+        for (std::FILE* file : {out, err})
+            if (file != nullptr)
+                std::fclose(file);
+        return {-1, "", "the run's stream files could not be opened"};
+    }
     const int status = RunExporter(views, out, err);
     return {status, ReadAll(out), ReadAll(err)};
 }
@@ -90,6 +112,24 @@ TEST(RunExporter, ErrorsAreOneLineWithStatusTwo) {
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
 }
 
+#ifdef BRINDLE_EXPORT_RAW_ONLY
+TEST(RunExporter, PngRequestsInARawOnlyBuildFailWithOneLineAndLeaveNothing) {
+    TempDir dir;
+    const Outcome cases[] = {
+        RunInProcess({"-f", "png", "-o", (dir / "pngs").string()}),
+        RunInProcess({"-f", "png", "-o", "-"}),
+        RunInProcess({"--mosaic", "3", "-o", (dir / "m.png").string()}),
+    };
+    for (const Outcome& outcome : cases) {
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("raw"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("brindle-export: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    }
+    EXPECT_TRUE(ListDirectory(dir.path()).empty());
+}
+#else
 TEST(RunExporter, PngFilesAndMosaicDecodeToTheTextures) {
     // Run in-process so that the Windows build's files are decoded too, by
     // the system's own decoder.
@@ -124,6 +164,7 @@ TEST(RunExporter, PngFilesAndMosaicDecodeToTheTextures) {
     EXPECT_EQ(png.width, 640u);
     EXPECT_TRUE(png.pixels == expected);
 }
+#endif
 
 #ifdef _WIN32
 TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
@@ -135,22 +176,45 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
         EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
     }
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
+
+    // The console, in any case and directory, is a terminal: refused before
+    // it is opened, as standard output on a terminal is.
+    for (const char* name : {"CON", "con.raw"}) {
+        const std::string target = (dir / name).string();
+        const Outcome outcome = RunInProcess({"-n", "1", "-o", target});
+        EXPECT_EQ(outcome.status, 2) << name;
+        EXPECT_EQ(outcome.err, "brindle-export: cannot write '" + target +
+                                   "': it is a terminal; use a file or a pipe\n");
+    }
+    EXPECT_TRUE(ListDirectory(dir.path()).empty());
+
+    // A name pattern that makes a device name is refused: the PNG would go
+    // to the device, and the file would never appear.
+    const auto pngs = dir / "pngs";
+    const Outcome outcome =
+        RunInProcess({"-f", "png", "-n", "1", "-o", pngs.string(), "--name", "com%d.png"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "brindle-export: cannot write '" + (pngs / "com0.png").string() +
+                               "': Windows takes 'com0.png' for a device\n");
+    EXPECT_TRUE(ListDirectory(pngs).empty());
 }
 #endif
 
 TEST(RunExporter, VersionNamesTheBuildThePathAndTheDeflater) {
-#ifdef _WIN32
-    const std::string build = "Windows build", deflater = "zlib ";
+#if defined(_WIN32)
+    const std::string build = "Windows build", png = "PNG deflate by zlib ";
+#elif defined(BRINDLE_EXPORT_RAW_ONLY)
+    const std::string build = "native build", png = "raw output only)";
 #else
-    const std::string build = "native build", deflater = "libdeflate ";
+    const std::string build = "native build", png = "PNG deflate by libdeflate ";
 #endif
     for (const char* option : {"--version", "-V"}) {
         const Outcome outcome = RunInProcess({option});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "");
         const std::string expected = std::string("brindle-export ") + BRINDLE_VERSION + " (" +
-                                     build + ", synthesis path " + SynthesisPathInUse() +
-                                     ", PNG deflate by " + deflater;
+                                     build + ", synthesis path " + SynthesisPathInUse() + ", " +
+                                     png;
         EXPECT_EQ(outcome.out.substr(0, expected.size()), expected) << outcome.out;
         EXPECT_TRUE(outcome.out.ends_with(")\n")) << outcome.out;
     }
@@ -164,6 +228,10 @@ TEST(IsWindowsDeviceName, KnowsTheReservedNames) {
     for (const char* name : {"NULL", "nu", "console", "COM", "COM10", "LPTX", "xNUL", ".nul", ""}) {
         EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
     }
+    for (const char* name : {"CON", "con", "Con.raw", "CON .txt"})
+        EXPECT_TRUE(IsWindowsConsoleName(name)) << name;
+    for (const char* name : {"NUL", "console", "CONIN", "xCON", ".con", ""})
+        EXPECT_FALSE(IsWindowsConsoleName(name)) << name;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,8 +13,11 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -70,6 +74,21 @@ TEST(OutputFile, AbandonedWriteLeavesTheTargetAsItWas) {
     EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
 }
 
+TEST(OutputFile, TemporaryCanBeRemovedWhileOpen) {
+    // An interrupt removes the temporary while it is being written, as below;
+    // Windows deletes an open file only if it was opened to allow that.
+    TempDir dir;
+    {
+        OutputFile file(dir / "out.raw");
+        file.Write("abc", 3);
+        const std::set<std::string> names = ListDirectory(dir.path());
+        ASSERT_EQ(names.size(), 1u);
+        const fs::path temporary = dir / *names.begin();
+        EXPECT_EQ(std::remove(temporary.string().c_str()), 0) << std::strerror(errno);
+    }
+    EXPECT_TRUE(ListDirectory(dir.path()).empty());
+}
+
 TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
     TempDir dir;
     fs::create_directory(dir / "sub");
@@ -124,6 +143,7 @@ struct TargetSetup {
     fs::path checked;               // relative to dir: whose state is checked
     ExpectedState expected;         // that state after the run
     std::set<std::string> listing;  // the directory afterwards
+    bool unprivileged = false;      // written by a process without root's rights
 };
 
 // The old contents of every existing target.
@@ -156,6 +176,68 @@ fs::path MakeDevice(const TempDir& dir, const std::string& name, unsigned minor,
     return path;
 }
 
+// A Unix-domain socket bound in the temporary directory (left bound: the
+// node is what the test is about).
+fs::path MakeSocket(const TempDir& dir, std::string& skip) {
+    const fs::path path = dir / "socket";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof address.sun_path) {
+        skip = "the temporary directory's path is too long for a socket";
+        return path;
+    }
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        skip = "cannot bind a socket here (" + std::string(std::strerror(errno)) + ")";
+    if (fd >= 0)
+        close(fd);
+    chmod(path.c_str(), 0640);
+    return path;
+}
+
+// Writes kNew to `target` through an OutputFile; returns the error, if any.
+std::string WriteNewBytes(const fs::path& target) {
+    try {
+        OutputFile file(target);
+        file.Write(kNew, std::strlen(kNew));
+        file.Commit();
+    } catch (const ExportError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// The same from a child process that, when root, becomes nobody: root
+// writes through any permission bits, so a row about them needs a user.
+std::string WriteNewBytesUnprivileged(const fs::path& target) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "cannot make a pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(1);
+        const std::string error = WriteNewBytes(target);
+        const bool sent =
+            write(channel[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string error;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        error.append(buffer, static_cast<size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return "the unprivileged writer failed";
+    return error;
+}
+
 class OutputTargetTest : public testing::TestWithParam<TargetSetup> {};
 
 TEST_P(OutputTargetTest, KeepsKindModeAndContentsRight) {
@@ -178,14 +260,8 @@ TEST_P(OutputTargetTest, KeepsKindModeAndContentsRight) {
             read_back.assign(bytes.begin(), bytes.end());
         });
     }
-    std::string error;
-    try {
-        OutputFile file(target);
-        file.Write(kNew, std::strlen(kNew));
-        file.Commit();
-    } catch (const ExportError& e) {
-        error = e.what();
-    }
+    const std::string error =
+        c.unprivileged ? WriteNewBytesUnprivileged(target) : WriteNewBytes(target);
     if (reader.joinable()) {
         if (!error.empty()) {
             // Let the reader go: open the FIFO for writing once ourselves.
@@ -208,6 +284,11 @@ TEST_P(OutputTargetTest, KeepsKindModeAndContentsRight) {
         EXPECT_EQ(read_back, kNew);
     }
     EXPECT_EQ(ListDirectory(dir.path()), c.listing);
+    // Give back what a row took, so that the directory can be removed.
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        if (entry.is_directory() && !entry.is_symlink())
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
 }
 
 const std::string kLongName = std::string(251, 'n') + ".raw";  // 255 bytes, the usual limit
@@ -316,6 +397,29 @@ INSTANTIATE_TEST_SUITE_P(
             "full",
             {S_IFCHR, 0644, ""},
             {"full"}},
+        // A socket cannot be opened as a file; it is not replaced by one either.
+        TargetSetup{"socket is refused, the socket stays",
+                    [](const TempDir& dir, std::string& skip) { return MakeSocket(dir, skip); },
+                    true,
+                    "No such device or address",
+                    "socket",
+                    {S_IFSOCK, 0640, ""},
+                    {"socket"}},
+        // The file may be written but its directory not: no temporary can be
+        // made there, and the message says so rather than blame the file.
+        TargetSetup{"writable file in a read-only directory is refused",
+                    [](const TempDir& dir, std::string&) {
+                        fs::create_directory(dir / "locked");
+                        MakeFile(dir, "locked/file", 0666);
+                        chmod((dir / "locked").c_str(), 0555);
+                        return dir / "locked" / "file";
+                    },
+                    true,
+                    "cannot create a temporary file beside",
+                    "locked/file",
+                    {S_IFREG, 0666, kOld},
+                    {"locked"},
+                    true},
         TargetSetup{"255-byte name",
                     [](const TempDir& dir, std::string&) { return dir / kLongName; },
                     false,
