@@ -75,13 +75,12 @@ if(CMAKE_CROSSCOMPILING)
   set_tests_properties(native_build_present PROPERTIES FIXTURES_SETUP native_build)
 endif()
 
-# brindle_add_gtest(<target> [TIMEOUT seconds] [NEEDS_X])
-# Natively each test case is its own CTest test; NEEDS_X puts them on the
-# suites' own X display. Under Wine a process takes seconds to start, so
-# there a binary runs as one CTest test, on that display (every Wine
-# program needs one: tests run under Wine require the fixture `xvfb`).
+# brindle_add_gtest(<target> [TIMEOUT seconds])
+# Natively each test case is its own CTest test. Under Wine a process takes
+# seconds to start, so there a binary runs as one CTest test, on the suites'
+# own display (the fixture `xvfb`).
 function(brindle_add_gtest target)
-  cmake_parse_arguments(ARG "NEEDS_X" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -97,12 +96,8 @@ function(brindle_add_gtest target)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   else()
-    set(x_properties)
-    if(ARG_NEEDS_X)
-      set(x_properties FIXTURES_REQUIRED xvfb ENVIRONMENT ${BRINDLE_X_ENVIRONMENT})
-    endif()
     gtest_discover_tests(${target}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${x_properties})
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()
 endfunction()
