@@ -96,11 +96,11 @@ struct Conversion {
     char type = 's';
 };
 
-bool ParseConversion(std::string_view spec, Conversion* out) {
+bool ParseConversion(std::string_view conversion, Conversion* out) {
     size_t i = 0;
-    while (i < spec.size() && std::strchr("-+ #0123456789.", spec[i]) != nullptr)
-        out->flags_and_width += spec[i++];
-    std::string_view rest = spec.substr(i);
+    while (i < conversion.size() && std::strchr("-+ #0123456789.", conversion[i]) != nullptr)
+        out->flags_and_width += conversion[i++];
+    std::string_view rest = conversion.substr(i);
     if (rest.starts_with("I64") || rest.starts_with("ll")) {
         out->wide_integer = true;
         rest.remove_prefix(rest[0] == 'I' ? 3 : 2);
