@@ -342,18 +342,9 @@ TEST_F(MessageTest, AltF4AsksTheWindowToClose) {
     const LPARAM alt_f4 = 1 | (0x3E << 16) | (LPARAM{1} << 29);
     SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, alt_f4);
     Pump();  // the system command is posted
-    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
-                                {{WM_SYSKEYDOWN, kWParam, VK_F4},
-                                 {WM_SYSCOMMAND, kPosted | kWParam, SC_CLOSE},
-                                 {WM_CLOSE, kDefProc},
-                                 {WM_WINDOWPOSCHANGING, kDefProc},
-                                 {WM_WINDOWPOSCHANGED, kDefProc},
-                                 {WM_NCACTIVATE, kDefProc | kWParam, FALSE},
-                                 {WM_ACTIVATE, kDefProc | kWParam, WA_INACTIVE},
-                                 {WM_ACTIVATEAPP, kDefProc | kWParam, FALSE},
-                                 {WM_KILLFOCUS, kDefProc},
-                                 {WM_DESTROY, kDefProc},
-                                 {WM_NCDESTROY, kDefProc}}));
+    std::vector<Expected> expected = {{WM_SYSKEYDOWN, kWParam, VK_F4}};
+    expected.insert(expected.end(), kCloseVisible.begin(), kCloseVisible.end());
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, expected));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 

@@ -197,21 +197,6 @@ TEST_F(HookTest, TheMetricsFollowTheScreen) {
 // ---------------------------------------------------------------------------
 // The user's requests.
 
-// A visible, active window's close command, posted: it is hidden,
-// deactivated and destroyed.
-const std::vector<Expected> kCloseVisible = {
-    {WM_SYSCOMMAND, kPosted | kWParam, SC_CLOSE},
-    {WM_CLOSE, kDefProc},
-    {WM_WINDOWPOSCHANGING, kDefProc},
-    {WM_WINDOWPOSCHANGED, kDefProc},
-    {WM_NCACTIVATE, kDefProc | kWParam, FALSE},
-    {WM_ACTIVATE, kDefProc | kWParam, WA_INACTIVE},
-    {WM_ACTIVATEAPP, kDefProc | kWParam, FALSE},
-    {WM_KILLFOCUS, kDefProc},
-    {WM_DESTROY, kDefProc},
-    {WM_NCDESTROY, kDefProc},
-};
-
 TEST_F(HookTest, ACloseRequestBecomesACloseCommandAndDestroysTheWindow) {
     HWND hwnd = MakeWindow(WS_SYSMENU | WS_VISIBLE);
     ASSERT_TRUE(testing::RequestClose(hwnd));

@@ -145,6 +145,21 @@ struct Roles {
 ::testing::AssertionResult MatchesSequence(const Recorder& recorder, const Roles& roles,
                                            const std::vector<Expected>& expected);
 
+// A visible, active window's close command, posted: it is hidden,
+// deactivated and destroyed.
+inline const std::vector<Expected> kCloseVisible = {
+    {WM_SYSCOMMAND, kPosted | kWParam, SC_CLOSE},
+    {WM_CLOSE, kDefProc},
+    {WM_WINDOWPOSCHANGING, kDefProc},
+    {WM_WINDOWPOSCHANGED, kDefProc},
+    {WM_NCACTIVATE, kDefProc | kWParam, FALSE},
+    {WM_ACTIVATE, kDefProc | kWParam, WA_INACTIVE},
+    {WM_ACTIVATEAPP, kDefProc | kWParam, FALSE},
+    {WM_KILLFOCUS, kDefProc},
+    {WM_DESTROY, kDefProc},
+    {WM_NCDESTROY, kDefProc},
+};
+
 // The name of a message, for the side-by-side listing.
 std::string MessageName(UINT message);
 
