@@ -86,6 +86,7 @@ struct Slot {
 struct Job {
     const std::function<void()>* work = nullptr;
     bool finished = false;
+    bool abandoned = false;  // the display was lost before the work ended
 };
 
 // The display thread's side of one shown window.
@@ -114,6 +115,7 @@ struct Sdl2State {
     bool lost = false;      // the X connection is gone; the thread is parked
     bool woken = false;     // wake() came since the last wait
     std::deque<Job*> jobs;
+    std::vector<Job*> running_jobs;       // taken by the display thread, not yet finished
     std::deque<DisplayEvent> translated;  // for poll_event, oldest first
     std::vector<std::unique_ptr<Slot>> slots;
     std::vector<Frame> pool;  // at most kPooledFrames
@@ -134,8 +136,9 @@ Sdl2State& State();
 // display_sdl2_thread.cpp: the display thread.
 bool StartDisplayThread();  // false: no display
 void StopDisplayThread();
-// Runs `work` on the display thread and waits until it has run. False, with
-// nothing run, when the display is not open.
+// Runs `work` on the display thread and waits until it has run. False when
+// the display is not open (nothing run) or the X connection was lost before
+// the work ended (it may have run in part).
 bool RunOnDisplayThread(const std::function<void()>& work);
 void WakeDisplayThread();             // any thread
 void PumpEvents();                    // display thread

@@ -113,6 +113,11 @@ using IOErrorHandler = int (*)(Display*);
 Display* sdl_connection = nullptr;
 IOErrorHandler replaced_handler = nullptr;
 
+void Abandon(Job& job) {
+    job.finished = true;
+    job.abandoned = true;
+}
+
 int OnLostConnection(Display* display) {
     if (display != sdl_connection && replaced_handler != nullptr)
         return replaced_handler(display);
@@ -125,9 +130,13 @@ int OnLostConnection(Display* display) {
         state.started = true;
         state.running = false;
         state.lost = true;
-        // The posters' jobs will not run; the one running now never returns.
+        // The posters' jobs will not run, and the one running now (this
+        // handler may be inside it) never returns: let all their posters go.
+        for (Job* job : state.running_jobs)
+            Abandon(*job);
         for (Job* job : state.jobs)
-            job->finished = true;
+            Abandon(*job);
+        state.running_jobs.clear();
         state.jobs.clear();
         for (const Sdl2Window& w : state.windows)
             state.translated.push_back({DisplayEvent::Kind::kCloseRequest, w.id, 0, false, 0});
@@ -206,8 +215,11 @@ bool RunJobs() {
     std::vector<Job*> jobs;
     bool stop = false;
     {
+        // The jobs stay listed while they run, so that a lost connection in
+        // the middle of one still lets its poster go.
         std::lock_guard<std::mutex> lock(state.mutex);
-        jobs.assign(state.jobs.begin(), state.jobs.end());
+        state.running_jobs.assign(state.jobs.begin(), state.jobs.end());
+        jobs = state.running_jobs;
         state.jobs.clear();
         stop = state.stop;
     }
@@ -220,6 +232,7 @@ bool RunJobs() {
         std::lock_guard<std::mutex> lock(state.mutex);
         for (Job* job : jobs)
             job->finished = true;
+        state.running_jobs.clear();
     }
     state.done.notify_all();
     return stop;
@@ -326,7 +339,7 @@ bool RunOnDisplayThread(const std::function<void()>& work) {
     state.jobs.push_back(&job);
     WakeDisplayThread();
     state.done.wait(lock, [&] { return job.finished; });
-    return true;
+    return !job.abandoned;
 }
 
 bool StartDisplayThread() {

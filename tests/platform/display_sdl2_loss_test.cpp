@@ -5,7 +5,10 @@
 // A binary of its own: SDL stays broken in this process afterwards.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -31,6 +34,19 @@ TEST(Sdl2DisplayLoss, TheWindowsAreAskedToCloseAndTheDisplayFailsQuietly) {
     while (display->poll_event(&event)) {
     }
 
+    // A thread keeps the display thread busy with its requests, so that the
+    // loss is likely found in the middle of one: its poster must be let go
+    // too, and every later request fail at once.
+    auto posting = std::make_shared<std::atomic<bool>>(true);
+    auto poster = std::make_shared<std::promise<void>>();
+    std::future<void> poster_done = poster->get_future();
+    std::thread([display, posting, poster] {
+        for (int size = 16; posting->load(); size = size == 40 ? 16 : size + 1)
+            display->update_window(2, "Two", 60, 10, size, size);
+        poster->set_value();
+    }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
     server.Kill();
     // The display thread finds out at its next look at the server.
     std::set<uint64_t> asked;
@@ -43,6 +59,9 @@ TEST(Sdl2DisplayLoss, TheWindowsAreAskedToCloseAndTheDisplayFailsQuietly) {
         }
     }
     EXPECT_EQ(asked, (std::set<uint64_t>{1, 2}));
+    posting->store(false);
+    ASSERT_EQ(poster_done.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "a request that was running when the connection went is never answered";
 
     EXPECT_FALSE(display->show_window(3, "Three", 0, 0, 8, 8));
     display->hide_window(1);
