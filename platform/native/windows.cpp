@@ -676,10 +676,12 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
     if (hWndNewParent == kDesktopWindow)
         hWndNewParent = nullptr;
     if (hWndNewParent != nullptr) {
-        if (FindWindowLocked(hWndNewParent) == nullptr)
+        const Window* new_parent = FindWindowLocked(hWndNewParent);
+        if (new_parent == nullptr)
             return nullptr;
-        // A window cannot become its own ancestor.
-        if (IsSelfOrDescendantLocked(hWndChild, hWndNewParent)) {
+        // A window cannot become its own ancestor, nor a child of one that
+        // has had its WM_NCDESTROY: it would outlive its parent.
+        if (new_parent->freeing || IsSelfOrDescendantLocked(hWndChild, hWndNewParent)) {
             SetError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }

@@ -569,11 +569,17 @@ struct MadeDuring {
     DWORD style = 0;
     HWND made = nullptr;
     DWORD error = 0;
+    HWND adopted = nullptr;  // when set, moved under the parent instead of a new window
+    HWND adopted_old_parent = nullptr;
 };
 MadeDuring g_made;
 
 LRESULT CALLBACK MakingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (hwnd == g_made.parent && message == g_made.message) {
+    if (hwnd == g_made.parent && message == g_made.message && g_made.adopted != nullptr) {
+        SetLastError(0);
+        g_made.adopted_old_parent = SetParent(g_made.adopted, hwnd);
+        g_made.error = GetLastError();
+    } else if (hwnd == g_made.parent && message == g_made.message) {
         SetLastError(0);
         g_made.made = CreateWindowExA(0, "HostileMaking", "", g_made.style, 0, 0, 10, 10, hwnd,
                                       nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -623,5 +629,26 @@ INSTANTIATE_TEST_SUITE_P(
                       MadeDuringCase{"OwnedDuringNcDestroy", WM_NCDESTROY, WS_POPUP, true, true, 0},
                       MadeDuringCase{"OwnedDuringDestroy", WM_DESTROY, WS_POPUP, true, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Nor does Windows move a window under one whose WM_NCDESTROY is running
+// (87): the window stays where it was, and alive.
+TEST(MovedDuringDestruction, SetParentUnderADyingWindowIsRefused) {
+    ScopedClass window_class("HostileMaking", MakingProc);
+    HWND parent = window_class.Make(WS_POPUP, 0, 0, 100, 100);
+    HWND moved = window_class.Make(WS_POPUP, 0, 0, 10, 10);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(moved, nullptr);
+    g_made = {parent, WM_NCDESTROY, 0};
+    g_made.adopted = moved;
+    g_made.adopted_old_parent = moved;  // overwritten by SetParent's answer
+    ASSERT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_EQ(g_made.adopted_old_parent, nullptr);
+    EXPECT_EQ(g_made.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(IsWindow(moved));
+    EXPECT_EQ(GetParent(moved), nullptr);
+    EXPECT_TRUE(DestroyWindow(moved));
+    g_made = {};
+}
 
 }  // namespace
