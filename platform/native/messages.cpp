@@ -144,7 +144,8 @@ void ModalPass() {
     size_t waiting = 0;
     {
         std::lock_guard<std::mutex> lock(GetState().mutex);
-        waiting = OwnQueueLocked().posted.size();
+        const Queue* queue = ExistingOwnQueueLocked();
+        waiting = queue != nullptr ? queue->posted.size() : 0;
     }
     for (; waiting > 0 && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); --waiting) {
         if (msg.message == WM_QUIT || msg.message == WM_PAINT)
@@ -214,9 +215,11 @@ LRESULT SendLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT message, 
     Queue* target = QueueOfLocked(window->thread);
     if (target == nullptr)
         return 0;
-    Queue& own = OwnQueueLocked();
+    Queue* own = OwnQueueLocked();
+    if (own == nullptr)
+        return 0;
     SentMessage sent = {hwnd, message, wparam, lparam};
-    sent.reply_to = &own;
+    sent.reply_to = own;
     try {
         target->incoming.push_back(&sent);
     } catch (const std::bad_alloc&) {
@@ -228,9 +231,9 @@ LRESULT SendLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT message, 
     // served meanwhile waits for the reply before it leaves.
     PendingException pending;
     while (!sent.done) {
-        pending.Run([&] { ServeIncomingLocked(lock, own); });
-        if (!sent.done && own.incoming.empty())
-            own.wake.wait(lock);
+        pending.Run([&] { ServeIncomingLocked(lock, *own); });
+        if (!sent.done && own->incoming.empty())
+            own->wake.wait(lock);
     }
     pending.Rethrow();
     if (sent.error != 0)
@@ -268,8 +271,10 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    if (hWnd == nullptr)
-        return PostLocked(OwnQueueLocked(), nullptr, Msg, wParam, lParam) ? TRUE : FALSE;
+    if (hWnd == nullptr) {
+        Queue* own = OwnQueueLocked();
+        return own != nullptr && PostLocked(*own, nullptr, Msg, wParam, lParam) ? TRUE : FALSE;
+    }
     Window* window = FindWindowLocked(hWnd);
     if (window == nullptr)
         return FALSE;
@@ -283,7 +288,11 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    Queue* queue = idThread == ThisThread().id ? &OwnQueueLocked() : QueueOfLocked(idThread);
+    if (idThread == ThisThread().id) {
+        Queue* own = OwnQueueLocked();
+        return own != nullptr && PostLocked(*own, nullptr, Msg, wParam, lParam) ? TRUE : FALSE;
+    }
+    Queue* queue = QueueOfLocked(idThread);
     if (queue == nullptr) {
         SetError(ERROR_INVALID_THREAD_ID);
         return FALSE;
@@ -293,10 +302,12 @@ BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
 
 void WINAPI PostQuitMessage(int nExitCode) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    Queue& queue = OwnQueueLocked();
-    queue.quit = true;
-    queue.quit_code = nExitCode;
-    queue.wake.notify_all();
+    Queue* queue = OwnQueueLocked();
+    if (queue == nullptr)
+        return;
+    queue->quit = true;
+    queue->quit_code = nExitCode;
+    queue->wake.notify_all();
 }
 
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
@@ -310,7 +321,10 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         std::unique_lock<std::mutex> lock(GetState().mutex);
         if (hWnd != nullptr && hWnd != kThreadMessagesOnly && FindWindowLocked(hWnd) == nullptr)
             return FALSE;
-        found = PeekLocked(lock, OwnQueueLocked(), lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax,
+        Queue* queue = OwnQueueLocked();
+        if (queue == nullptr)
+            return FALSE;
+        found = PeekLocked(lock, *queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax,
                            (wRemoveMsg & PM_REMOVE) != 0);
     }
     Notify(Call::kPeekMessageA);
@@ -329,13 +343,15 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
         std::unique_lock<std::mutex> lock(GetState().mutex);
         if (hWnd != nullptr && hWnd != kThreadMessagesOnly && FindWindowLocked(hWnd) == nullptr)
             return -1;
-        Queue& queue = OwnQueueLocked();
+        Queue* queue = OwnQueueLocked();
+        if (queue == nullptr)
+            return -1;
         for (;;) {
-            found = PeekLocked(lock, queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true);
+            found = PeekLocked(lock, *queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true);
             if (found != Found::kNothing)
                 break;
             // Posts, sends, the user's requests and paints all wake the queue.
-            WaitForQueueLocked(lock, queue);
+            WaitForQueueLocked(lock, *queue);
         }
     }
     Notify(Call::kGetMessageA);
@@ -353,9 +369,11 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
     if (message == WM_KEYUP || message == WM_SYSKEYUP)
         return TRUE;
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    Queue& queue = OwnQueueLocked();
+    Queue* queue = OwnQueueLocked();
+    if (queue == nullptr)
+        return FALSE;
     const WPARAM character =
-        CharacterOf(static_cast<UINT>(lpMsg->wParam), queue.keys_down[VK_SHIFT]);
+        CharacterOf(static_cast<UINT>(lpMsg->wParam), queue->keys_down[VK_SHIFT]);
     if (character != 0) {
         // The character comes next, ahead of everything already posted.
         MSG made = {
@@ -367,7 +385,7 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
             {0, 0}};
         Stamp(&made);
         try {
-            queue.posted.push_front(made);
+            queue->posted.push_front(made);
         } catch (const std::bad_alloc&) {
             SetError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;
@@ -460,10 +478,12 @@ int WINAPI TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
             SetError(ERROR_NOACCESS);
             return 0;
         }
-        const Queue& queue = OwnQueueLocked();
+        const Queue* queue = OwnQueueLocked();
+        if (queue == nullptr)
+            return 0;
         const ACCEL* match = nullptr;
         for (const ACCEL& entry : table->entries)
-            if (AcceleratorMatches(entry, *lpMsg, queue)) {
+            if (AcceleratorMatches(entry, *lpMsg, *queue)) {
                 match = &entry;
                 break;
             }

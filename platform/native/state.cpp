@@ -79,14 +79,24 @@ ThreadState& ThisThread() {
     return thread;
 }
 
-Queue& OwnQueueLocked() {
+Queue* OwnQueueLocked() {
     ThreadState& thread = ThisThread();
-    if (!thread.queue) {
-        thread.queue = std::make_unique<Queue>();
-        thread.queue->thread = thread.id;
-        GetState().queues[thread.id] = thread.queue.get();
+    if (thread.queue)
+        return thread.queue.get();
+    try {
+        auto made = std::make_unique<Queue>();
+        made->thread = thread.id;
+        GetState().queues[thread.id] = made.get();
+        thread.queue = std::move(made);
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
     }
-    return *thread.queue;
+    return thread.queue.get();
+}
+
+Queue* ExistingOwnQueueLocked() {
+    return ThisThread().queue.get();
 }
 
 Queue* QueueOfLocked(DWORD thread) {

@@ -343,8 +343,12 @@ Dc* FindDcLocked(HDC hdc);                   // ERROR_INVALID_HANDLE
 Bitmap* FindBitmapLocked(uintptr_t handle);  // ERROR_INVALID_HANDLE
 Window* PeekWindowLocked(HWND hwnd);         // no error set
 
-// The calling thread's queue, made on first use and registered.
-Queue& OwnQueueLocked();
+// The calling thread's queue, made on first use and registered; null, with
+// ERROR_NOT_ENOUGH_MEMORY, when there is no memory to make it.
+Queue* OwnQueueLocked();
+// The calling thread's queue if it has one yet: a thread without one has
+// nothing posted, captured or active.
+Queue* ExistingOwnQueueLocked();
 Queue* QueueOfLocked(DWORD thread);
 
 // Runs a window's procedure with the lock released. The lock is held again

@@ -92,11 +92,12 @@ void SendNcDestroyAndFreeLocked(std::unique_lock<std::mutex>& lock, HWND hwnd,
 }
 
 void ReleaseCaptureOfLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
-    Queue& queue = OwnQueueLocked();
-    if (queue.capture == nullptr || !IsSelfOrDescendantLocked(hwnd, queue.capture))
+    Queue* queue = ExistingOwnQueueLocked();
+    if (queue == nullptr || queue->capture == nullptr ||
+        !IsSelfOrDescendantLocked(hwnd, queue->capture))
         return;
-    const HWND old = queue.capture;
-    queue.capture = nullptr;
+    const HWND old = queue->capture;
+    queue->capture = nullptr;
     SendLocked(lock, old, WM_CAPTURECHANGED, 0, 0);
 }
 
@@ -165,11 +166,12 @@ Window* AllocateWindowLocked(const WindowClass& window_class) {
         owned = std::make_unique<Window>();
         owned->extra.assign(static_cast<size_t>(window_class.extra_bytes), 0);
         ReserveOneMore(state.windows);
-        OwnQueueLocked();
     } catch (const std::bad_alloc&) {
         SetError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    if (OwnQueueLocked() == nullptr)
+        return nullptr;
     Window* window = owned.get();
     uintptr_t handle = 0;
     try {
@@ -420,7 +422,10 @@ LONG_PTR SetValueLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int index
 }  // namespace
 
 void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
-    Queue& queue = OwnQueueLocked();
+    Queue* own = OwnQueueLocked();
+    if (own == nullptr)
+        return;
+    Queue& queue = *own;
     const HWND old = queue.active;
     if (old == hwnd)
         return;
@@ -437,7 +442,10 @@ void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
 }
 
 void SetFocusLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
-    Queue& queue = OwnQueueLocked();
+    Queue* own = OwnQueueLocked();
+    if (own == nullptr)
+        return;
+    Queue& queue = *own;
     const HWND old_focus = queue.focus;
     if (old_focus == hwnd || PeekWindowLocked(hwnd) == nullptr)
         return;
@@ -464,7 +472,10 @@ void SendSizeAndMoveLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
 
 // The window loses activation first, then the focus.
 void DeactivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
-    Queue& queue = OwnQueueLocked();
+    Queue* own = ExistingOwnQueueLocked();
+    if (own == nullptr)
+        return;
+    Queue& queue = *own;
     if (queue.active == hwnd) {
         queue.active = nullptr;
         SendLocked(lock, hwnd, WM_NCACTIVATE, FALSE, 0);
@@ -702,9 +713,11 @@ HWND WINAPI SetCapture(HWND hWnd) {
     std::unique_lock<std::mutex> lock(GetState().mutex);
     if (FindWindowLocked(hWnd) == nullptr)
         return nullptr;
-    Queue& queue = OwnQueueLocked();
-    const HWND old = queue.capture;
-    queue.capture = hWnd;
+    Queue* queue = OwnQueueLocked();
+    if (queue == nullptr)
+        return nullptr;
+    const HWND old = queue->capture;
+    queue->capture = hWnd;
     if (old != nullptr && old != hWnd && PeekWindowLocked(old) != nullptr)
         SendLocked(lock, old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
     return old;
@@ -712,9 +725,11 @@ HWND WINAPI SetCapture(HWND hWnd) {
 
 BOOL WINAPI ReleaseCapture(void) {
     std::unique_lock<std::mutex> lock(GetState().mutex);
-    Queue& queue = OwnQueueLocked();
-    const HWND old = queue.capture;
-    queue.capture = nullptr;
+    Queue* queue = ExistingOwnQueueLocked();
+    if (queue == nullptr)
+        return TRUE;  // nothing captured
+    const HWND old = queue->capture;
+    queue->capture = nullptr;
     if (old != nullptr && PeekWindowLocked(old) != nullptr)
         SendLocked(lock, old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
@@ -722,12 +737,14 @@ BOOL WINAPI ReleaseCapture(void) {
 
 HWND WINAPI GetCapture(void) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    return OwnQueueLocked().capture;
+    const Queue* queue = ExistingOwnQueueLocked();
+    return queue != nullptr ? queue->capture : nullptr;
 }
 
 HWND WINAPI GetActiveWindow(void) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    return OwnQueueLocked().active;
+    const Queue* queue = ExistingOwnQueueLocked();
+    return queue != nullptr ? queue->active : nullptr;
 }
 
 }  // extern "C"

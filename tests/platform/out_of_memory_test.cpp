@@ -236,6 +236,79 @@ TEST_F(OutOfMemoryTest, TextsMessagesAndFormattedErrors) {
         [&] { LocalFree(buffer); });
 }
 
+// A thread's first message call makes its queue. Each attempt runs on a new
+// thread, so the queue is to be made every time: without the memory for it
+// the call fails as Win32 fails, and once it has the memory it works.
+struct FirstQueueCall {
+    const char* name;
+    std::function<bool()> call;  // true: the call did its work
+};
+
+TEST_F(OutOfMemoryTest, AThreadsFirstMessageCallMakesItsQueue) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    const MSG key_down = {hwnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+    const FirstQueueCall calls[] = {
+        {"PeekMessageA",
+         [] {
+             MSG msg;
+             // With a queue and nothing in it: FALSE with no error.
+             return PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) == FALSE && GetLastError() == 0;
+         }},
+        {"PostThreadMessageA to itself",
+         [] { return PostThreadMessageA(GetCurrentThreadId(), WM_USER, 0, 0) != FALSE; }},
+        {"PostMessageA with no window",
+         [] { return PostMessageA(nullptr, WM_USER, 0, 0) != FALSE; }},
+        {"TranslateMessage", [&] { return TranslateMessage(&key_down) != FALSE; }},
+        {"PostQuitMessage",
+         [] {
+             PostQuitMessage(3);
+             MSG msg;
+             return GetMessageA(&msg, nullptr, 0, 0) == 0 && msg.wParam == 3;
+         }},
+    };
+    for (const FirstQueueCall& c : calls) {
+        bool succeeded = false;
+        for (long allowed = 0; allowed < 100 && !succeeded; ++allowed) {
+            bool threw = false;
+            DWORD error = 0;
+            std::thread([&] {
+                SetLastError(0);
+                FailAllocationsAfter(allowed);
+                try {
+                    succeeded = c.call();
+                    error = GetLastError();
+                } catch (...) {
+                    threw = true;
+                }
+                FailAllocationsAfter(-1);
+            }).join();
+            ASSERT_FALSE(threw) << c.name << ": an exception left the call after " << allowed
+                                << " allocations";
+            if (!succeeded) {
+                EXPECT_EQ(error, static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY))
+                    << c.name << " after " << allowed << " allocations";
+            } else {
+                EXPECT_GT(allowed, 0) << c.name << " made a queue without allocating";
+            }
+        }
+        EXPECT_TRUE(succeeded) << c.name << " never succeeded";
+    }
+    // A thread that never made a queue has nothing captured or active, and
+    // asking makes none.
+    std::thread([] {
+        FailAllocationsAfter(0);
+        const HWND capture = GetCapture();
+        const HWND active = GetActiveWindow();
+        const BOOL released = ReleaseCapture();
+        FailAllocationsAfter(-1);
+        EXPECT_EQ(capture, nullptr);
+        EXPECT_EQ(active, nullptr);
+        EXPECT_TRUE(released);
+    }).join();
+    EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
 TEST_F(OutOfMemoryTest, BeginningATimerPeriod) {
     for (long allowed = 0; allowed < 4; ++allowed) {
         FailAllocationsAfter(allowed);
