@@ -543,8 +543,10 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
         info.bmType = 0;
         info.bmWidth = bitmap->width;
         info.bmHeight = bitmap->height;
-        // Rows are padded to whole 16-bit words.
-        info.bmWidthBytes = (bitmap->width * bitmap->bits_per_pixel + 15) / 16 * 2;
+        // Rows are padded to whole 16-bit words; a row of 2^27 32-bit pixels
+        // has more bits than an int holds.
+        info.bmWidthBytes =
+            static_cast<LONG>((int64_t{bitmap->width} * bitmap->bits_per_pixel + 15) / 16 * 2);
         info.bmPlanes = 1;
         info.bmBitsPixel = static_cast<WORD>(bitmap->bits_per_pixel);
         info.bmBits = nullptr;

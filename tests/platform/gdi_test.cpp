@@ -330,6 +330,20 @@ TEST_F(GdiTest, ALongBitmapIsMadeAndAHugeOneRefused) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+// A row of 2^26 32-bit pixels has 2^31 bits: its width in bytes is still
+// reported exactly.
+TEST_F(GdiTest, TheWidestRowIsMeasuredInBytes) {
+    constexpr int kWidth = 1 << 26;
+    HBITMAP wide = CreateCompatibleBitmap(screen_, kWidth, 1);
+    ASSERT_NE(wide, nullptr) << GetLastError();
+    BITMAP info = {};
+    ASSERT_EQ(GetObjectA(wide, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, kWidth);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    EXPECT_EQ(info.bmWidthBytes, kWidth * 4);
+    EXPECT_TRUE(DeleteObject(wide));
+}
+
 // A memory DC starts with a monochrome 1x1 bitmap, so a bitmap compatible
 // with it is monochrome: one bit a pixel, rows of whole 16-bit words.
 TEST_F(GdiTest, ABitmapCompatibleWithAFreshMemoryDcIsMonochrome) {
