@@ -116,6 +116,8 @@ WPARAM CharacterOf(UINT key, bool shift) {
             return '-';
         case VK_DIVIDE:
             return '/';
+        case VK_DECIMAL:
+            return '.';
         default:
             return 0;
     }

@@ -330,8 +330,9 @@ TEST_F(GdiTest, ALongBitmapIsMadeAndAHugeOneRefused) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+#if !defined(_WIN32)
 // A row of 2^26 32-bit pixels has 2^31 bits: its width in bytes is still
-// reported exactly.
+// reported exactly. (Wine refuses a row of 2^31 bits or more.)
 TEST_F(GdiTest, TheWidestRowIsMeasuredInBytes) {
     constexpr int kWidth = 1 << 26;
     HBITMAP wide = CreateCompatibleBitmap(screen_, kWidth, 1);
@@ -343,6 +344,7 @@ TEST_F(GdiTest, TheWidestRowIsMeasuredInBytes) {
     EXPECT_EQ(info.bmWidthBytes, kWidth * 4);
     EXPECT_TRUE(DeleteObject(wide));
 }
+#endif
 
 // A memory DC starts with a monochrome 1x1 bitmap, so a bitmap compatible
 // with it is monochrome: one bit a pixel, rows of whole 16-bit words.

@@ -384,8 +384,8 @@ TEST_F(MessageTest, MessagesPostedToADestroyedWindowAreDropped) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-// The keypad's operator keys make their characters too.
-TEST_F(MessageTest, TranslateMessageMakesTheKeypadsOperators) {
+// The keypad's operator keys and its decimal point make their characters too.
+TEST_F(MessageTest, TranslateMessageMakesTheKeypadsOperatorsAndPoint) {
     HWND hwnd = MakeWindow(WS_POPUP);
     ASSERT_NE(hwnd, nullptr);
     struct Key {
@@ -396,7 +396,7 @@ TEST_F(MessageTest, TranslateMessageMakesTheKeypadsOperators) {
     const LPARAM kExtended = LPARAM{1} << 24;
     for (const Key k :
          {Key{VK_MULTIPLY, 0x37, '*'}, Key{VK_ADD, 0x4E, '+'}, Key{VK_SUBTRACT, 0x4A, '-'},
-          Key{VK_DIVIDE, 0x35 | (kExtended >> 16), '/'}}) {
+          Key{VK_DIVIDE, 0x35 | (kExtended >> 16), '/'}, Key{VK_DECIMAL, 0x53, '.'}}) {
         const MSG key = {hwnd, WM_KEYDOWN, k.key, 1 | (k.scan << 16), 0, {0, 0}};
         EXPECT_TRUE(TranslateMessage(&key));
         MSG msg = {};
