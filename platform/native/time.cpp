@@ -53,7 +53,8 @@ using namespace brindle::platform::native;
 extern "C" {
 
 MMRESULT WINAPI timeGetDevCaps(LPTIMECAPS ptc, UINT cbtc) {
-    if (ptc == nullptr || cbtc != sizeof(TIMECAPS))
+    // A larger structure gets the fields it begins with, as Wine fills it.
+    if (ptc == nullptr || cbtc < sizeof(TIMECAPS))
         return TIMERR_NOCANDO;
     ptc->wPeriodMin = kPeriodMin;
     ptc->wPeriodMax = kPeriodMax;

@@ -46,11 +46,19 @@ TEST_F(TimeTest, ReadingsNeverGoBackAndTheFrequencyIsFixed) {
     EXPECT_EQ(again.u.HighPart, static_cast<LONG>(again.QuadPart >> 32));
 }
 
-// A capabilities structure of the wrong size, or none, cannot be filled.
+// A capabilities structure too small, or none, cannot be filled; a larger
+// one gets the fields it begins with.
 TEST_F(TimeTest, TimerCapabilitiesNeedTheirWholeStructure) {
     TIMECAPS caps = {};
     EXPECT_EQ(timeGetDevCaps(&caps, sizeof caps - 1), static_cast<MMRESULT>(TIMERR_NOCANDO));
     EXPECT_EQ(timeGetDevCaps(&caps, 0), static_cast<MMRESULT>(TIMERR_NOCANDO));
+    struct {
+        TIMECAPS caps;
+        UINT more;
+    } larger = {{0, 0}, 7};
+    EXPECT_EQ(timeGetDevCaps(&larger.caps, sizeof larger), static_cast<MMRESULT>(TIMERR_NOERROR));
+    EXPECT_GE(larger.caps.wPeriodMin, 1u);
+    EXPECT_EQ(larger.more, 7u);
     EXPECT_EQ(timeGetDevCaps(nullptr, sizeof caps), static_cast<MMRESULT>(TIMERR_NOCANDO));
 }
 
