@@ -326,8 +326,8 @@ void ResizePixelsLocked(Window& window) {
     window.dirty = true;
     // Pixels never made stay unmade; drawn ones keep what still fits. When
     // the new size cannot be had, the old picture is lost and the next draw
-    // tries again.
-    if (old.empty() || !EnsurePixelsLocked(window))
+    // tries again. An empty client area has no pixels to keep.
+    if (old.empty() || !EnsurePixelsLocked(window) || window.pixels.empty())
         return;
     const int keep_width = std::min(width, old_width);
     const int keep_height = std::min(height, old_height);

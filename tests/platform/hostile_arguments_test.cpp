@@ -419,6 +419,33 @@ TEST(HostileSizes, AWindowLargerThanMemoryIsMadeAndDrawingIntoItFailsCleanly) {
     EXPECT_TRUE(DestroyWindow(huge));
 }
 
+// A window drawn into and then made empty on one side, or on both, keeps
+// working: resizing keeps no pixels of an empty client area, and drawing
+// and growing again succeed.
+TEST(HostileSizes, ADrawnWindowMadeEmptyOnOneSideKeepsWorking) {
+    ScopedClass window_class("HostileEmptied", PlainProc);
+    Surface src;
+    ASSERT_TRUE(src.ok());
+    struct Extent {
+        int cx;
+        int cy;
+    };
+    for (const Extent size : {Extent{0, 50}, Extent{50, 0}, Extent{0, 0}}) {
+        HWND hwnd = window_class.Make(WS_POPUP, 0, 0, 64, 64);
+        ASSERT_NE(hwnd, nullptr) << GetLastError();
+        HDC dc = GetDC(hwnd);
+        EXPECT_TRUE(BitBlt(dc, 0, 0, kSide, kSide, src.dc(), 0, 0, SRCCOPY));
+        EXPECT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+        EXPECT_TRUE(BitBlt(dc, 0, 0, kSide, kSide, src.dc(), 0, 0, SRCCOPY));
+        EXPECT_TRUE(
+            SetWindowPos(hwnd, nullptr, 0, 0, 32, 32, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+        EXPECT_TRUE(BitBlt(dc, 0, 0, kSide, kSide, src.dc(), 0, 0, SRCCOPY));
+        ReleaseDC(hwnd, dc);
+        EXPECT_TRUE(DestroyWindow(hwnd));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Classes.
 
