@@ -146,6 +146,16 @@ RECT RectOf(const WINDOWPOS& pos) {
     return {pos.x, pos.y, AddSaturated(pos.x, pos.cx), AddSaturated(pos.y, pos.cy)};
 }
 
+// There is no z-order, yet a window to place another after must exist,
+// unless SWP_NOZORDER says it is not read: HWND_TOP, HWND_BOTTOM,
+// HWND_TOPMOST, HWND_NOTOPMOST or a live window (else 1400, as Wine answers).
+bool InsertAfterValidLocked(HWND after, UINT flags) {
+    if ((flags & SWP_NOZORDER) != 0 || after == HWND_TOP || after == HWND_BOTTOM ||
+        after == HWND_TOPMOST || after == HWND_NOTOPMOST)
+        return true;
+    return FindWindowLocked(after) != nullptr;
+}
+
 }  // namespace
 
 int MetricLocked(int index) {
@@ -347,6 +357,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     BOOL done = FALSE;
     {
         std::unique_lock<std::mutex> lock(GetState().mutex);
+        if (FindWindowLocked(hWnd) == nullptr || !InsertAfterValidLocked(hWndInsertAfter, uFlags))
+            return FALSE;
         done = SetWindowPosLocked(lock, hWnd, hWndInsertAfter, X, Y, cx, cy,
                                   uFlags & ~kSwpParentChanged);
     }

@@ -428,6 +428,56 @@ TEST_F(WindowTest, SetWindowPosKeepsWhatItsFlagsSayToKeep) {
                                  {WM_MOVE, kDefProc | kLParam, 0, MAKELPARAM(70, 80)}}));
 }
 
+// The window to place another after must be one of the four HWND_ values
+// or a live window, unless SWP_NOZORDER says it is not read; otherwise the
+// call fails with 1400, sends nothing and moves nothing.
+TEST_F(WindowTest, SetWindowPosChecksTheWindowToPlaceAfter) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    HWND other = MakeWindow(WS_POPUP);
+    HWND gone = MakeWindow(WS_POPUP);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_TRUE(DestroyWindow(gone));
+    const HWND bogus = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+    struct Case {
+        const char* name;
+        HWND after;
+        UINT flags;
+        bool done;
+    };
+    const Case cases[] = {
+        {"unknown", bogus, 0, false},
+        {"destroyed", gone, 0, false},
+        {"2", reinterpret_cast<HWND>(static_cast<INT_PTR>(2)), 0, false},
+        {"-3", reinterpret_cast<HWND>(static_cast<INT_PTR>(-3)), 0, false},
+        {"unknown, SWP_NOZORDER", bogus, SWP_NOZORDER, true},
+        {"another window", other, 0, true},
+        {"itself", hwnd, 0, true},
+        {"HWND_TOP", HWND_TOP, 0, true},
+        {"HWND_BOTTOM", HWND_BOTTOM, 0, true},
+        {"HWND_TOPMOST", HWND_TOPMOST, 0, true},
+        {"HWND_NOTOPMOST", HWND_NOTOPMOST, 0, true},
+    };
+    int place = 10;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 5, 5, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE));
+        recorder_.Clear();
+        SetLastError(0);
+        place += 10;
+        EXPECT_EQ(SetWindowPos(hwnd, c.after, place, place, 60, 60, c.flags | SWP_NOACTIVATE) != 0,
+                  c.done)
+            << c.name;
+        RECT rect = {};
+        GetWindowRect(hwnd, &rect);
+        if (c.done) {
+            EXPECT_EQ(rect.left, place) << c.name;
+            continue;
+        }
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE)) << c.name;
+        EXPECT_EQ(rect.left, 5) << c.name;
+        EXPECT_TRUE(recorder_.messages.empty()) << c.name;
+    }
+}
+
 TEST_F(WindowTest, ResizingReportsTheNewClientSize) {
     HWND hwnd = MakeWindow(WS_POPUP);
     ASSERT_NE(hwnd, nullptr);
