@@ -478,6 +478,23 @@ TEST_F(WindowTest, SetWindowPosChecksTheWindowToPlaceAfter) {
     }
 }
 
+#if !defined(_WIN32)
+// A null procedure is refused and the window keeps its own (Wine takes it,
+// and the window's next message calls null).
+TEST_F(WindowTest, ANullProcedureIsRefused) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    const LONG_PTR procedure = GetWindowLongPtrA(hwnd, GWLP_WNDPROC);
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_WNDPROC), procedure);
+    recorder_.Clear();
+    SendMessageA(hwnd, WM_USER, 0, 0);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, {{WM_USER}}));
+}
+#endif
+
 TEST_F(WindowTest, ResizingReportsTheNewClientSize) {
     HWND hwnd = MakeWindow(WS_POPUP);
     ASSERT_NE(hwnd, nullptr);
