@@ -316,6 +316,12 @@ private:
 DWORD Deliver(std::string_view text, DWORD flags, LPSTR buffer, DWORD size) {
     const auto length = static_cast<DWORD>(text.size());
     if ((flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0) {
+        // The size asked for is a minimum, and no buffer is larger than the
+        // output's bound: a caller's huge minimum allocates nothing.
+        if (size > kMaxFormatted) {
+            SetError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
         const DWORD bytes = length + 1 > size ? length + 1 : size;
         auto* block = static_cast<char*>(LocalAlloc(LMEM_FIXED, bytes));
         if (block == nullptr)

@@ -256,6 +256,30 @@ TEST_F(ErrorTest, FormatMessageFromAStringCanAllocateTheBuffer) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
+// With FORMAT_MESSAGE_ALLOCATE_BUFFER the size is the least to allocate; a
+// least past what any output may take is refused rather than allocated.
+TEST_F(ErrorTest, FormatMessageAllocatesNoHugeMinimum) {
+    for (const auto& [minimum, expected] :
+         {std::pair{DWORD{0}, DWORD{3}}, std::pair{DWORD{100}, DWORD{3}},
+          std::pair{DWORD{0x7FFFFFFF}, DWORD{0}}, std::pair{DWORD{0xFFFFFFFF}, DWORD{0}}}) {
+        char* buffer = nullptr;
+        SetLastError(0);
+        EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, "abc",
+                                 0, 0, reinterpret_cast<LPSTR>(&buffer), minimum, nullptr),
+                  expected)
+            << minimum;
+        if (expected == 0) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << minimum;
+            EXPECT_EQ(buffer, nullptr) << minimum;
+        } else {
+            ASSERT_NE(buffer, nullptr) << minimum;
+            EXPECT_STREQ(buffer, "abc");
+        }
+        if (buffer != nullptr)
+            LocalFree(buffer);
+    }
+}
+
 // Long inserts are whole; past 64 KB the output is refused.
 TEST_F(ErrorTest, FormatMessageFromAStringIsBoundedAt64Kilobytes) {
     const DWORD flags =
