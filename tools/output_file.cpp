@@ -148,10 +148,15 @@ ResolvedTarget ResolveSymlinks(const fs::path& target) {
 
 #endif
 
-// What Windows compares with its device names: the name up to the first dot,
-// without trailing spaces, in capitals.
+// What Windows compares with its device names: the name without trailing
+// colons ("NUL:" is the device, as in DOS), up to the first dot, without a
+// colon just before that dot ("NUL:.txt") nor trailing spaces, in capitals.
 std::string DeviceStem(std::string_view file_name) {
+    while (file_name.ends_with(':'))
+        file_name.remove_suffix(1);
     std::string stem(file_name.substr(0, file_name.find('.')));
+    if (stem.size() < file_name.size() && stem.ends_with(':'))
+        stem.pop_back();
     while (!stem.empty() && stem.back() == ' ')
         stem.pop_back();
     for (char& c : stem)

@@ -80,7 +80,8 @@ void RemoveTemporariesOnInterrupt();
 std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error);
 
 // Whether Windows takes a file name as a device: CON, PRN, AUX, NUL, COM0-9
-// or LPT0-9 in any case, alone or before an extension, in any directory.
+// or LPT0-9 in any case, alone, before an extension or before a colon
+// ("NUL:"), in any directory.
 bool IsWindowsDeviceName(std::string_view file_name);
 
 // Whether Windows takes a file name as the console: CON, as above.
