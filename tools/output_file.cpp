@@ -100,6 +100,30 @@ int ErrnoOf(DWORD error) {
     return condition.category() == std::generic_category() ? condition.value() : EIO;
 }
 
+// The file that an existing `target` is once symbolic links are resolved,
+// as the system itself names it (a \\?\ path), so that a link is kept and
+// the file it leads to is the one replaced. `target` itself when the system
+// cannot say (a volume without a drive letter, say).
+fs::path FinalPathOf(const fs::path& target) {
+    const HANDLE handle =
+        CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return target;
+    constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    std::wstring final_path;
+    // The first call gives the size with the terminating null, the second
+    // the length without it.
+    const DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, kFlags);
+    if (size > 1) {
+        final_path.resize(size);
+        const DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(), size, kFlags);
+        final_path.resize(length > 0 && length < size ? length : 0);
+    }
+    CloseHandle(handle);
+    return final_path.empty() ? target : fs::path(final_path);
+}
+
 #else
 
 // The file that a chain of symlinks ends at. `magic` is set when a link lies
@@ -286,7 +310,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
         throw ExportError("cannot write " + Quoted(target_.string()) + ": it is read-only");
     }
-    OpenTemporary(target_, 0);
+    OpenTemporary(fs::exists(status) ? FinalPathOf(target_) : target_, 0);
 }
 
 void OutputFile::OpenInPlace(int) {
