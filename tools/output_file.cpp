@@ -190,6 +190,27 @@ std::string DeviceStem(std::string_view file_name) {
 
 }  // namespace
 
+int WriteToStream(std::FILE* stream, const void* data, size_t size) {
+    errno = 0;
+    const size_t written = std::fwrite(data, 1, size, stream);
+    if (written == size)
+        return 0;
+    int error = errno;
+#ifdef _WIN32
+    // Wine's C runtime reports a write that a full disk cut short with the
+    // errno of no Windows error (EINVAL). Writing the rest once more meets
+    // the disk's own refusal, and its reason. The output is lost either way:
+    // the first write may have taken part of what it reports as unwritten.
+    std::clearerr(stream);
+    errno = 0;
+    const size_t rest = size - written;
+    if (std::fwrite(static_cast<const char*>(data) + written, 1, rest, stream) != rest &&
+        errno != 0)
+        error = errno;
+#endif
+    return error != 0 ? error : EIO;
+}
+
 std::string DescribeFailure(const char* what, const fs::path& path, int error) {
     return std::string(what) + " " + Quoted(path.string()) + ": " + std::strerror(error);
 }
@@ -367,8 +388,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Write(const void* data, size_t size) {
-    if (std::fwrite(data, 1, size, file_) != size) {
-        const int error = errno;
+    if (const int error = WriteToStream(file_, data, size); error != 0) {
         Discard();
         ThrowFailure("cannot write", target_, error);
     }

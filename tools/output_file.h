@@ -2,8 +2,8 @@
 // replacement of anything the user did not name.
 //
 // Classes and functions in this file: ExportError, OutputFile,
-// RemoveTemporariesOnInterrupt, DescribeFailure, IsWindowsDeviceName,
-// IsWindowsConsoleName.
+// RemoveTemporariesOnInterrupt, WriteToStream, DescribeFailure,
+// IsWindowsDeviceName, IsWindowsConsoleName.
 #pragma once
 
 #include <cstddef>
@@ -75,6 +75,10 @@ private:
 // A signal that the process started with ignored (nohup, a background job)
 // stays ignored.
 void RemoveTemporariesOnInterrupt();
+
+// Writes all `size` bytes of `data` to `stream`: 0, or the errno value of
+// the reason it could not (EIO when the system gives none).
+int WriteToStream(std::FILE* stream, const void* data, size_t size);
 
 // A one-line description of a failed operation on `path` with errno's text.
 std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error);
