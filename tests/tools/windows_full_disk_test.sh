@@ -7,6 +7,8 @@
 #   windows_full_disk_test.sh <wine> <brindle-export.exe> <work dir>
 set -eu
 wine=$1 exporter=$2 work=$3
+# A run ended by its timeout leaves its disk mounted.
+if mountpoint -q "$work/disk" 2>/dev/null; then umount "$work/disk"; fi
 rm -rf "$work"
 mkdir -p "$work/disk"
 if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=100k tmpfs "$work/disk" 2>"$work/mount.err"; then
