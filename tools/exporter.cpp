@@ -51,8 +51,8 @@ std::FILE* PrepareStandardOutput(std::FILE* out) {
 }
 
 void WriteStream(std::FILE* out, const std::vector<uint8_t>& bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
-        throw ExportError(std::string("cannot write to standard output: ") + std::strerror(errno));
+    if (const int error = WriteToStream(out, bytes.data(), bytes.size()); error != 0) {
+        throw ExportError(std::string("cannot write to standard output: ") + std::strerror(error));
     }
 }
 

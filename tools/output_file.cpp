@@ -100,6 +100,30 @@ int ErrnoOf(DWORD error) {
     return condition.category() == std::generic_category() ? condition.value() : EIO;
 }
 
+// The file that an existing `target` is once symbolic links are resolved,
+// as the system itself names it (a \\?\ path), so that a link is kept and
+// the file it leads to is the one replaced. `target` itself when the system
+// cannot say (a volume without a drive letter, say).
+fs::path FinalPathOf(const fs::path& target) {
+    const HANDLE handle =
+        CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return target;
+    constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    std::wstring final_path;
+    // The first call gives the size with the terminating null, the second
+    // the length without it.
+    const DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, kFlags);
+    if (size > 1) {
+        final_path.resize(size);
+        const DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(), size, kFlags);
+        final_path.resize(length > 0 && length < size ? length : 0);
+    }
+    CloseHandle(handle);
+    return final_path.empty() ? target : fs::path(final_path);
+}
+
 #else
 
 // The file that a chain of symlinks ends at. `magic` is set when a link lies
@@ -148,10 +172,15 @@ ResolvedTarget ResolveSymlinks(const fs::path& target) {
 
 #endif
 
-// What Windows compares with its device names: the name up to the first dot,
-// without trailing spaces, in capitals.
+// What Windows compares with its device names: the name without trailing
+// colons ("NUL:" is the device, as in DOS), up to the first dot, without a
+// colon just before that dot ("NUL:.txt") nor trailing spaces, in capitals.
 std::string DeviceStem(std::string_view file_name) {
+    while (file_name.ends_with(':'))
+        file_name.remove_suffix(1);
     std::string stem(file_name.substr(0, file_name.find('.')));
+    if (stem.size() < file_name.size() && stem.ends_with(':'))
+        stem.pop_back();
     while (!stem.empty() && stem.back() == ' ')
         stem.pop_back();
     for (char& c : stem)
@@ -160,6 +189,27 @@ std::string DeviceStem(std::string_view file_name) {
 }
 
 }  // namespace
+
+int WriteToStream(std::FILE* stream, const void* data, size_t size) {
+    errno = 0;
+    const size_t written = std::fwrite(data, 1, size, stream);
+    if (written == size)
+        return 0;
+    int error = errno;
+#ifdef _WIN32
+    // Wine's C runtime reports a write that a full disk cut short with the
+    // errno of no Windows error (EINVAL). Writing the rest once more meets
+    // the disk's own refusal, and its reason. The output is lost either way:
+    // the first write may have taken part of what it reports as unwritten.
+    std::clearerr(stream);
+    errno = 0;
+    const size_t rest = size - written;
+    if (std::fwrite(static_cast<const char*>(data) + written, 1, rest, stream) != rest &&
+        errno != 0)
+        error = errno;
+#endif
+    return error != 0 ? error : EIO;
+}
 
 std::string DescribeFailure(const char* what, const fs::path& path, int error) {
     return std::string(what) + " " + Quoted(path.string()) + ": " + std::strerror(error);
@@ -281,7 +331,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
         throw ExportError("cannot write " + Quoted(target_.string()) + ": it is read-only");
     }
-    OpenTemporary(target_, 0);
+    OpenTemporary(fs::exists(status) ? FinalPathOf(target_) : target_, 0);
 }
 
 void OutputFile::OpenInPlace(int) {
@@ -338,8 +388,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Write(const void* data, size_t size) {
-    if (std::fwrite(data, 1, size, file_) != size) {
-        const int error = errno;
+    if (const int error = WriteToStream(file_, data, size); error != 0) {
         Discard();
         ThrowFailure("cannot write", target_, error);
     }

@@ -2,8 +2,8 @@
 // replacement of anything the user did not name.
 //
 // Classes and functions in this file: ExportError, OutputFile,
-// RemoveTemporariesOnInterrupt, DescribeFailure, IsWindowsDeviceName,
-// IsWindowsConsoleName.
+// RemoveTemporariesOnInterrupt, WriteToStream, DescribeFailure,
+// IsWindowsDeviceName, IsWindowsConsoleName.
 #pragma once
 
 #include <cstddef>
@@ -76,11 +76,16 @@ private:
 // stays ignored.
 void RemoveTemporariesOnInterrupt();
 
+// Writes all `size` bytes of `data` to `stream`: 0, or the errno value of
+// the reason it could not (EIO when the system gives none).
+int WriteToStream(std::FILE* stream, const void* data, size_t size);
+
 // A one-line description of a failed operation on `path` with errno's text.
 std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error);
 
 // Whether Windows takes a file name as a device: CON, PRN, AUX, NUL, COM0-9
-// or LPT0-9 in any case, alone or before an extension, in any directory.
+// or LPT0-9 in any case, alone, before an extension or before a colon
+// ("NUL:"), in any directory.
 bool IsWindowsDeviceName(std::string_view file_name);
 
 // Whether Windows takes a file name as the console: CON, as above.

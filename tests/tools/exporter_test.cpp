@@ -171,7 +171,7 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
     // NUL in any case and any directory takes the bytes; no file appears,
     // no temporary is left.
     TempDir dir;
-    for (const char* name : {"NUL", "nul", "Nul.raw"}) {
+    for (const char* name : {"NUL", "nul", "Nul.raw", "NUL:", "nul:.raw"}) {
         const Outcome outcome = RunInProcess({"-n", "2", "-o", (dir / name).string()});
         EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
     }
@@ -179,7 +179,7 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
 
     // The console, in any case and directory, is a terminal: refused before
     // it is opened, as standard output on a terminal is.
-    for (const char* name : {"CON", "con.raw"}) {
+    for (const char* name : {"CON", "con.raw", "CON:"}) {
         const std::string target = (dir / name).string();
         const Outcome outcome = RunInProcess({"-n", "1", "-o", target});
         EXPECT_EQ(outcome.status, 2) << name;
@@ -221,16 +221,17 @@ TEST(RunExporter, VersionNamesTheBuildThePathAndTheDeflater) {
 }
 
 TEST(IsWindowsDeviceName, KnowsTheReservedNames) {
-    for (const char* name :
-         {"NUL", "nul", "Con", "CON.txt", "nul.tar.gz", "AUX", "prn", "COM1", "lpt9"}) {
+    for (const char* name : {"NUL", "nul", "Con", "CON.txt", "nul.tar.gz", "AUX", "prn", "COM1",
+                             "lpt9", "NUL:", "nul::", "NUL:.txt", "COM1 :", "NUL."}) {
         EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
     }
-    for (const char* name : {"NULL", "nu", "console", "COM", "COM10", "LPTX", "xNUL", ".nul", ""}) {
+    for (const char* name : {"NULL", "nu", "console", "COM", "COM10", "LPTX", "xNUL", ".nul", "",
+                             ":", "NUL:x", "NUL:x.txt"}) {
         EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
     }
-    for (const char* name : {"CON", "con", "Con.raw", "CON .txt"})
+    for (const char* name : {"CON", "con", "Con.raw", "CON .txt", "CON:", "con:.raw"})
         EXPECT_TRUE(IsWindowsConsoleName(name)) << name;
-    for (const char* name : {"NUL", "console", "CONIN", "xCON", ".con", ""})
+    for (const char* name : {"NUL", "console", "CONIN", "xCON", ".con", "", "CON:x"})
         EXPECT_FALSE(IsWindowsConsoleName(name)) << name;
 }
 
