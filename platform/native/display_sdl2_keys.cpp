@@ -37,6 +37,16 @@ uint32_t VirtualKeyOf(SDL_Keycode key) {
             return VK_TAB;
         case SDLK_BACKSPACE:
             return VK_BACK;
+        case SDLK_KP_MULTIPLY:
+            return VK_MULTIPLY;
+        case SDLK_KP_PLUS:
+            return VK_ADD;
+        case SDLK_KP_MINUS:
+            return VK_SUBTRACT;
+        case SDLK_KP_DIVIDE:
+            return VK_DIVIDE;
+        case SDLK_KP_PERIOD:
+            return VK_DECIMAL;
         case SDLK_LALT:
         case SDLK_RALT:
             return VK_MENU;

@@ -155,8 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Down", SDLK_DOWN, 0x28}, KeyCase{"Escape", SDLK_ESCAPE, 0x1B},
                     KeyCase{"Return", SDLK_RETURN, 0x0D}, KeyCase{"Space", SDLK_SPACE, 0x20},
                     KeyCase{"Tab", SDLK_TAB, 0x09}, KeyCase{"LeftAlt", SDLK_LALT, 0x12},
-                    KeyCase{"RightCtrl", SDLK_RCTRL, 0x11},
-                    KeyCase{"LeftShift", SDLK_LSHIFT, 0x10}),
+                    KeyCase{"RightCtrl", SDLK_RCTRL, 0x11}, KeyCase{"LeftShift", SDLK_LSHIFT, 0x10},
+                    KeyCase{"KeypadMultiply", SDLK_KP_MULTIPLY, 0x6A},
+                    KeyCase{"KeypadPlus", SDLK_KP_PLUS, 0x6B},
+                    KeyCase{"KeypadMinus", SDLK_KP_MINUS, 0x6D},
+                    KeyCase{"KeypadDivide", SDLK_KP_DIVIDE, 0x6F},
+                    KeyCase{"KeypadPoint", SDLK_KP_PERIOD, 0x6E}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST_F(Sdl2Display, AltF4IsReportedWithAlt) {
