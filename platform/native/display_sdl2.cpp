@@ -3,6 +3,7 @@
 // what the display thread has made (see display_sdl2.h for the whole).
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 #include "platform/native/display_sdl2.h"
@@ -67,11 +68,21 @@ bool ShowWindow(uint64_t window, const char* title, int x, int y, int client_wid
         Sdl2Window w;
         w.id = window;
         w.window = sdl;
-        State().windows.push_back(std::move(w));
-        auto slot = std::make_unique<Slot>();
-        slot->id = window;
-        std::lock_guard<std::mutex> lock(State().mutex);
-        State().slots.push_back(std::move(slot));
+        w.x_window = XWindowOf(sdl);
+        try {
+            auto slot = std::make_unique<Slot>();
+            slot->id = window;
+            State().windows.push_back(std::move(w));
+            std::lock_guard<std::mutex> lock(State().mutex);
+            State().slots.push_back(std::move(slot));
+        } catch (const std::bad_alloc&) {
+            // No memory to keep the window: it is not shown, and nothing
+            // is thrown on the display thread.
+            if (!State().windows.empty() && State().windows.back().window == sdl)
+                State().windows.pop_back();
+            SDL_DestroyWindow(sdl);
+            return;
+        }
         shown = true;
     });
     return shown;
@@ -84,6 +95,7 @@ void HideWindow(uint64_t window) {
         for (auto it = state.windows.begin(); it != state.windows.end(); ++it) {
             if (it->id != window)
                 continue;
+            ForgetXWindow(it->x_window);
             SDL_DestroyWindow(it->window);
             shown = std::move(it->shown);
             state.windows.erase(it);

@@ -93,8 +93,9 @@ struct Job {
 struct Sdl2Window {
     uint64_t id = 0;  // the core's window id
     SDL_Window* window = nullptr;
-    Frame shown;           // the pixels on screen, or going there
-    bool pending = false;  // shown pixels to present again (the window was exposed)
+    unsigned long x_window = 0;  // its X window, 0 when not on X
+    Frame shown;                 // the pixels on screen, or going there
+    bool pending = false;        // shown pixels to present again (the window was exposed)
     uint64_t last_present_ms = 0;
 };
 
@@ -140,7 +141,11 @@ void StopDisplayThread();
 // the display is not open (nothing run) or the X connection was lost before
 // the work ended (it may have run in part).
 bool RunOnDisplayThread(const std::function<void()>& work);
-void WakeDisplayThread();             // any thread
+void WakeDisplayThread();                     // any thread
+unsigned long XWindowOf(SDL_Window* window);  // display thread; 0 when not on X
+// Before a window is destroyed: the X errors that its destruction may still
+// bring (another client destroyed it first) are dropped. Display thread.
+void ForgetXWindow(unsigned long x_window);
 void PumpEvents();                    // display thread
 Sdl2Window* FindWindow(uint64_t id);  // display thread
 

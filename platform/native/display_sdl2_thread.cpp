@@ -85,18 +85,25 @@ bool StartSdl() {
 }
 
 void DestroySdlWindow(Sdl2Window& w) {
-    if (w.window != nullptr)
+    if (w.window != nullptr) {
+        ForgetXWindow(w.x_window);
         SDL_DestroyWindow(w.window);
+    }
     w.window = nullptr;
 }
+
+void DeliverXErrors();
+void ForgetXConnection();
 
 // Destroys the windows and quits SDL: the display thread's last SDL calls.
 void StopSdl() {
     for (Sdl2Window& w : State().windows)
         DestroySdlWindow(w);
     State().windows.clear();
+    DeliverXErrors();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+    ForgetXConnection();
 }
 
 // The lost connection ----------------------------------------------------
@@ -147,8 +154,93 @@ int OnLostConnection(Display* display) {
     Park();
 }
 
-// Finds the X server's socket and puts our handler in place of Xlib's,
-// through the Xlib that SDL loaded. -1 when the display is not X11.
+// Another client destroying one of our X windows (`xdotool windowclose`)
+// leaves the connection up, but SDL's next request for that window gets a
+// BadWindow or BadDrawable error, and the handler SDL leaves in place ends
+// the process. Ours makes the first such error a close request for the
+// window, as the window manager's close would be. From then on it drops
+// the errors that SDL's further requests about that window bring (its
+// surface, its graphics context, its destruction when the program closes
+// it, which come back after the window has left our list). Any other error
+// goes to the handler it replaced.
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+ErrorHandler replaced_error_handler = nullptr;
+
+// The X windows that went away, or that we destroyed, the newest kept over
+// the oldest. Fixed in size: an error handler must not allocate.
+constexpr size_t kGoneWindowsKept = 64;
+unsigned long gone_windows[kGoneWindowsKept];
+size_t gone_count = 0;
+
+bool IsGone(unsigned long x_window) {
+    const size_t kept = std::min(gone_count, kGoneWindowsKept);
+    return std::find(gone_windows, gone_windows + kept, x_window) != gone_windows + kept;
+}
+
+void RememberGone(unsigned long x_window) {
+    if (x_window != 0 && !IsGone(x_window))
+        gone_windows[gone_count++ % kGoneWindowsKept] = x_window;
+}
+
+// Set once one of our windows went away under us; from then on, errors
+// about resources SDL made for it are expected.
+bool gone_under_us = false;
+
+int PassOn(Display* display, XErrorEvent* error) {
+    return replaced_error_handler != nullptr ? replaced_error_handler(display, error) : 0;
+}
+
+// Asks the program to close the window that went away under it.
+void RequestClose(const Sdl2Window& w) {
+    Sdl2State& state = State();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.translated.push_back({DisplayEvent::Kind::kCloseRequest, w.id, 0, false, 0});
+    }
+    state.events.notify_all();
+}
+
+int OnXError(Display* display, XErrorEvent* error) {
+    if (display != sdl_connection)
+        return PassOn(display, error);
+    if (IsGone(error->resourceid))
+        return 0;
+    const bool about_a_window = error->error_code == BadWindow || error->error_code == BadDrawable;
+    const std::vector<Sdl2Window>& windows = State().windows;
+    const auto ours = std::find_if(windows.begin(), windows.end(), [&](const Sdl2Window& w) {
+        return w.x_window != 0 && w.x_window == error->resourceid;
+    });
+    if (about_a_window && ours != windows.end()) {
+        gone_under_us = true;
+        RememberGone(ours->x_window);
+        RequestClose(*ours);
+        return 0;
+    }
+    return gone_under_us ? 0 : PassOn(display, error);
+}
+
+using Sync = int (*)(Display*, int);
+Sync sync_connection = nullptr;
+
+// SDL gives Xlib back the handler it found before it closes the
+// connection, and closing reads the errors still on their way: they are
+// read here first, while ours is in place.
+void DeliverXErrors() {
+    if (sdl_connection != nullptr && sync_connection != nullptr)
+        sync_connection(sdl_connection, 0);
+}
+
+// After SDL has closed the connection: a later one starts afresh, and may
+// hand out the same window ids.
+void ForgetXConnection() {
+    sdl_connection = nullptr;
+    sync_connection = nullptr;
+    gone_under_us = false;
+    gone_count = 0;
+}
+
+// Finds the X server's socket and puts our handlers in place of Xlib's and
+// SDL's, through the Xlib that SDL loaded. -1 when the display is not X11.
 int WatchXConnection() {
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
         return -1;
@@ -169,7 +261,9 @@ int WatchXConnection() {
         return -1;
     using SetHandler = IOErrorHandler (*)(IOErrorHandler);
     using ConnectionNumber = int (*)(Display*);
+    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
     auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    auto set_error_handler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
     auto connection = reinterpret_cast<ConnectionNumber>(dlsym(xlib, "XConnectionNumber"));
     const int fd = set_handler != nullptr && connection != nullptr ? connection(display) : -1;
     if (fd >= 0) {
@@ -177,6 +271,12 @@ int WatchXConnection() {
         const IOErrorHandler previous = set_handler(OnLostConnection);
         if (previous != OnLostConnection)
             replaced_handler = previous;
+        sync_connection = reinterpret_cast<Sync>(dlsym(xlib, "XSync"));
+        if (set_error_handler != nullptr) {
+            const ErrorHandler previous_error = set_error_handler(OnXError);
+            if (previous_error != OnXError)
+                replaced_error_handler = previous_error;
+        }
     }
     dlclose(xlib);  // SDL keeps its own reference
     return fd;
@@ -185,6 +285,9 @@ int WatchXConnection() {
 int WatchXConnection() {
     return -1;
 }
+
+void DeliverXErrors() {}
+void ForgetXConnection() {}
 #endif
 
 // The loop ----------------------------------------------------------------
@@ -317,6 +420,26 @@ void PumpEvents() {
         state.translated.insert(state.translated.end(), translated.begin(), translated.end());
     }
     state.events.notify_all();
+}
+
+void ForgetXWindow(unsigned long x_window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    RememberGone(x_window);
+#else
+    (void)x_window;
+#endif
+}
+
+unsigned long XWindowOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        return info.info.x11.window;
+#else
+    (void)window;
+#endif
+    return 0;
 }
 
 void WakeDisplayThread() {

@@ -5,7 +5,10 @@
     ends with code 0, on the headless display and on the SDL2 display;
   - the X server going away under the program (killed, or the client killed
     with `xdotool windowkill`) closes the window too: exit code 0 and one
-    line on stderr, where Xlib would have ended it (an abort, before).
+    line on stderr, where Xlib would have ended it (an abort, before);
+  - another client destroying the window (`xdotool windowclose`) closes it
+    as the window manager's close would: exit code 0, nothing on stderr
+    (Xlib's BadWindow report and exit code 1, before).
 
 Each SDL2 case runs on a private Xvfb of its own, never on the caller's
 display; they are left out without Xvfb and xdotool, or when the build has
@@ -123,6 +126,13 @@ def by_windowkill(proc, x, wid):
     return (LOST_LINE,)
 
 
+def by_windowclose(proc, x, wid):
+    # Another client destroys the window itself; the connection stays up.
+    subprocess.run(["xdotool", "windowclose", wid], env=dict(os.environ, DISPLAY=x.name),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+    return ()
+
+
 def has_sdl2_display(program):
     """Whether the build knows "sdl2": the program lists the displays it
     knows when asked for one it does not, before it starts."""
@@ -149,6 +159,7 @@ def main():
             sdl2_case(args.program, "sdl2, SIGTERM", by_signal(signal.SIGTERM))
             sdl2_case(args.program, "sdl2, X server killed", by_killing_the_server)
             sdl2_case(args.program, "sdl2, xdotool windowkill", by_windowkill)
+            sdl2_case(args.program, "sdl2, xdotool windowclose", by_windowclose)
     except (Failure, PrivateXError, subprocess.TimeoutExpired) as e:
         print("FAIL: %s" % e)
         return 1

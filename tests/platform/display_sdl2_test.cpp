@@ -9,12 +9,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/native/display.h"
 #include "platform/native/display_sdl2_testing.h"
 #include "tests/platform/x_server.h"
+
+// Last: it brings Xlib's macros, which would clash with the headers above.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -300,6 +305,50 @@ TEST_F(Sdl2Display, ShowsSeveralWindowsEachWithItsOwnPixelsAndRequests) {
     EXPECT_EQ(Shown("Brindle"), nullptr);
     PresentAndShow(kOther, std::vector<uint32_t>(32 * 32, 0x00778899), 32, 32);
     EXPECT_EQ(PixelOf(Shown("Second"), 3, 3), 0x00778899u);
+}
+
+// Another client destroying one of the windows (xdotool windowclose): that
+// window is asked to close, as by the window manager, and the X errors
+// SDL's further requests about it bring (presenting, hiding, closing the
+// display) end nothing; the other window goes on.
+TEST_F(Sdl2Display, AWindowDestroyedByAnotherClientIsAskedToClose) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xdotool";
+    ASSERT_TRUE(display->show_window(kOther, "Second", 300, 80, 32, 32));
+    Drain();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(Shown("Brindle"), &info), SDL_TRUE);
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    const std::string close =
+        "xdotool windowclose " + std::to_string(static_cast<unsigned long>(info.info.x11.window));
+    ASSERT_EQ(std::system(close.c_str()), 0);
+
+    // SDL finds out at its next request for the window: a presentation.
+    const std::vector<uint32_t> pixels(64 * 48, 0x00ABCDEF);
+    DisplayEvent event{};
+    bool asked = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!asked && std::chrono::steady_clock::now() < deadline) {
+        display->present(kWindow, pixels.data(), 64, 48, 64);
+        display->wait(50);
+        while (display->poll_event(&event)) {
+            EXPECT_EQ(event.kind, Kind::kCloseRequest);
+            EXPECT_EQ(event.window, kWindow);
+            asked = asked || (event.kind == Kind::kCloseRequest && event.window == kWindow);
+        }
+    }
+    ASSERT_TRUE(asked) << "no close request for the destroyed window";
+
+    display->hide_window(kWindow);
+    PresentAndShow(kOther, std::vector<uint32_t>(32 * 32, 0x00445566), 32, 32);
+    EXPECT_EQ(PixelOf(Shown("Second"), 3, 3), 0x00445566u);
+    display->close();  // reads the errors still on their way; the process goes on
+    display = nullptr;
+#else
+    GTEST_SKIP() << "SDL without X11";
+#endif
 }
 
 // The session's quit asks every window to close.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,9 @@ public:
             return false;
         pid_ = fork();
         if (pid_ == 0) {
+            // The server never outlives its test, even one that ends
+            // without its destructors (an exit from a library).
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             // The one descriptor the exec keeps open.
             if (ready[1] == 3)
                 fcntl(3, F_SETFD, 0);
