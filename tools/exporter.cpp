@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "texture/texture.h"
 #include "texture/tiles.h"
@@ -110,16 +111,54 @@ fs::path PngFilePath(const fs::path& directory, const NamePattern& pattern, uint
     return path;
 }
 
+// The directories that making `directory` creates, innermost first.
+std::vector<fs::path> MissingDirectories(fs::path directory) {
+    if (!directory.has_filename())
+        directory = directory.parent_path();  // "a/b/" is "a/b"
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path path = directory; !path.empty(); path = path.parent_path()) {
+        // Only what is surely not there; an entry that cannot be examined
+        // is left alone.
+        if (fs::symlink_status(path, error).type() != fs::file_type::not_found)
+            break;
+        missing.push_back(path);
+        if (path == path.parent_path())
+            break;
+    }
+    return missing;
+}
+
+// Removes what MissingDirectories listed, as long as each is still empty:
+// a failed export leaves no directory of its own making, and never removes
+// one that holds anything.
+void RemoveEmptyDirectories(const std::vector<fs::path>& made) {
+    std::error_code ignored;
+    for (const fs::path& path : made)
+        if (fs::is_empty(path, ignored) && !ignored)
+            fs::remove(path, ignored);
+}
+
 void ExportPngFiles(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
     const fs::path directory = options.output;
+    const std::vector<fs::path> made = MissingDirectories(directory);
     MakeDirectory(directory);
-    ExportTextures(options.first, options.count, ExportFormat::kPng, jobs,
-                   [&](uint64_t index, const std::vector<uint8_t>& bytes) {
-                       OutputFile file(PngFilePath(directory, options.name, index));
-                       file.Write(bytes.data(), bytes.size());
-                       file.Commit();
-                       progress.Update(index - options.first + 1);
-                   });
+    bool wrote_a_file = false;
+    try {
+        ExportTextures(options.first, options.count, ExportFormat::kPng, jobs,
+                       [&](uint64_t index, const std::vector<uint8_t>& bytes) {
+                           OutputFile file(PngFilePath(directory, options.name, index));
+                           file.Write(bytes.data(), bytes.size());
+                           file.Commit();
+                           wrote_a_file = true;
+                           progress.Update(index - options.first + 1);
+                       });
+    } catch (...) {
+        // Files already written stay, each whole; a directory with none goes.
+        if (!wrote_a_file)
+            RemoveEmptyDirectories(made);
+        throw;
+    }
 }
 
 void ExportMosaic(const ExportOptions& options, unsigned jobs) {

@@ -320,6 +320,11 @@ TEST(ExporterProcess, BadRequestsFailWithOneLineAndLeaveNothing) {
         {"-f", "png", "-n", "2", "-o", "-"},
         {"-f", "png", "-o", d + "/pngs", "--name", "x.png"},
         {"-f", "png", "-o", d + "/pngs", "--name", "../%d.png"},
+        // A name too long for the file system fails at the first file: the
+        // directories made for the export go again, one that was there stays.
+        {"-f", "png", "-n", "2", "-o", d + "/new/deeper/", "--name",
+         std::string(300, 'x') + "%d.png"},
+        {"-f", "png", "-n", "2", "-o", d + "/sub", "--name", std::string(300, 'x') + "%d.png"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args.back());
