@@ -196,7 +196,7 @@ TEST(RunExporter, WindowsDeviceNamesAreWrittenInPlace) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, "brindle-export: cannot write '" + (pngs / "com0.png").string() +
                                "': Windows takes 'com0.png' for a device\n");
-    EXPECT_TRUE(ListDirectory(pngs).empty());
+    EXPECT_FALSE(std::filesystem::exists(pngs)) << "the directory made for the export stays";
 }
 #endif
 
