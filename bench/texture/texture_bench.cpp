@@ -159,7 +159,10 @@ void PrintMedianSummary() {
     for (int i = 0; i < kTextures; ++i) {
         oracle_us[i] =
             TimeOneTexture(&oracle::OracleSynthesize, Sequence()[i], pixels.data(), kRepeats);
-        for (size_t p = 0; p < paths.size(); ++p) {
+        // The paths take turns at the place right after the oracle, whose
+        // run leaves the caches to the first path after it colder.
+        for (size_t k = 0; k < paths.size(); ++k) {
+            const size_t p = (i + k) % paths.size();
             texture_internal::SetSynthesisPath(paths[p]);
             production_us[p][i] =
                 TimeOneTexture(&SynthesizeTexture, Sequence()[i], pixels.data(), kRepeats);
