@@ -142,6 +142,7 @@ void RemoveEmptyDirectories(const std::vector<fs::path>& made) {
 void ExportPngFiles(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
     const fs::path directory = options.output;
     const std::vector<fs::path> made = MissingDirectories(directory);
+    const InterruptRemovesEmptyDirectories interrupt_cleanup(made);
     MakeDirectory(directory);
     bool wrote_a_file = false;
     try {

@@ -15,15 +15,18 @@
 #include "tools/terminal.h"
 
 #ifdef _WIN32
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #define BRINDLE_UNLINK _unlink
+#define BRINDLE_RMDIR _rmdir
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #define BRINDLE_UNLINK unlink
+#define BRINDLE_RMDIR rmdir
 #endif
 
 namespace brindle::exporter {
@@ -49,10 +52,20 @@ void UntrackTemporary(int slot) {
         g_temporaries[slot].store(nullptr);
 }
 
+// The directories an interrupt removes when empty: names one after another,
+// each ending in a NUL, the list in an empty name. Fixed room, written only
+// while disarmed, so that the handler reads it without allocating.
+char g_directory_names[4096];
+std::atomic<bool> g_directories_armed{false};
+
 extern "C" void RemoveTemporariesAndRaise(int signal_number) {
     for (std::atomic<const char*>& slot : g_temporaries) {
         if (const char* name = slot.load())
             BRINDLE_UNLINK(name);
+    }
+    if (g_directories_armed.load()) {
+        for (const char* name = g_directory_names; *name != '\0'; name += std::strlen(name) + 1)
+            BRINDLE_RMDIR(name);  // fails, harmlessly, on a directory that holds anything
     }
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
@@ -462,6 +475,25 @@ void OutputFile::Discard() {
     }
     UntrackTemporary(tracking_slot_);
     tracking_slot_ = -1;
+}
+
+InterruptRemovesEmptyDirectories::InterruptRemovesEmptyDirectories(
+    const std::vector<fs::path>& innermost_first) {
+    g_directories_armed.store(false);
+    size_t used = 0;
+    for (const fs::path& directory : innermost_first) {
+        const std::string name = directory.string();
+        if (name.empty() || name.size() + 2 > sizeof g_directory_names - used)
+            break;  // room for the name, its NUL and the list's end
+        std::memcpy(g_directory_names + used, name.c_str(), name.size() + 1);
+        used += name.size() + 1;
+    }
+    g_directory_names[used] = '\0';
+    g_directories_armed.store(true);
+}
+
+InterruptRemovesEmptyDirectories::~InterruptRemovesEmptyDirectories() {
+    g_directories_armed.store(false);
 }
 
 void RemoveTemporariesOnInterrupt() {

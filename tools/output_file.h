@@ -2,7 +2,7 @@
 // replacement of anything the user did not name.
 //
 // Classes and functions in this file: ExportError, OutputFile,
-// RemoveTemporariesOnInterrupt, WriteToStream, DescribeFailure,
+// RemoveTemporariesOnInterrupt, InterruptRemovesEmptyDirectories, WriteToStream, DescribeFailure,
 // IsWindowsDeviceName, IsWindowsConsoleName.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindle::exporter {
 
@@ -75,6 +76,21 @@ private:
 // A signal that the process started with ignored (nohup, a background job)
 // stays ignored.
 void RemoveTemporariesOnInterrupt();
+
+// While an object of this class lives, an interrupt that removes the
+// temporaries also removes these directories, innermost first, each only if
+// it is empty by then (the system refuses to remove any other): an export
+// interrupted before its first file leaves no directory of its own making.
+// One list at a time; names that do not fit the fixed room an interrupt can
+// read without allocating are left out, outermost first.
+class InterruptRemovesEmptyDirectories {
+public:
+    explicit InterruptRemovesEmptyDirectories(
+        const std::vector<std::filesystem::path>& innermost_first);
+    ~InterruptRemovesEmptyDirectories();
+    InterruptRemovesEmptyDirectories(const InterruptRemovesEmptyDirectories&) = delete;
+    InterruptRemovesEmptyDirectories& operator=(const InterruptRemovesEmptyDirectories&) = delete;
+};
 
 // Writes all `size` bytes of `data` to `stream`: 0, or the errno value of
 // the reason it could not (EIO when the system gives none).

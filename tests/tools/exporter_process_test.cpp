@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -559,8 +560,17 @@ TEST(ExporterProcess, InterruptRemovesThePartialFile) {
         process.Signal(c.signal_number);
         const RunResult result = process.Finish();
         EXPECT_EQ(result.signal, c.signal_number);
-        for (const std::string& name : ListDirectory(watched)) {
-            EXPECT_FALSE(name.ends_with(".part")) << name << " left behind";
+        // The directory made for the PNGs goes if the interrupt came before
+        // its first file; otherwise it holds finished files only.
+        if (std::filesystem::is_directory(watched)) {
+            const std::set<std::string> names = ListDirectory(watched);
+            for (const std::string& name : names) {
+                EXPECT_FALSE(name.ends_with(".part")) << name << " left behind";
+            }
+            EXPECT_TRUE(watched == dir.path() || !names.empty())
+                << "an empty directory left behind";
+        } else {
+            EXPECT_NE(watched, dir.path());
         }
         EXPECT_FALSE(std::filesystem::exists(dir / "out.raw"));
     }

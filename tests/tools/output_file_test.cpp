@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/tools/temp_dir.h"
 
@@ -107,6 +110,44 @@ TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
 }
 
 #ifndef _WIN32
+
+// An interrupt during an export removes the directories made for it that are
+// still empty, innermost first, and leaves alone one that holds a file; the
+// process still ends as the signal ends it.
+TEST(OutputFileDeathTest, InterruptRemovesTheEmptyDirectoriesMadeForAnExport) {
+    // Forked without running the test again, so that the child sees these paths.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempDir dir;
+    fs::create_directories(dir / "new" / "deeper" / "deepest");
+    fs::create_directories(dir / "kept" / "empty");
+    WriteFileText(dir / "kept" / "texture.png", "a finished file");
+    const std::vector<fs::path> made{dir / "new" / "deeper" / "deepest", dir / "new" / "deeper",
+                                     dir / "new", dir / "kept" / "empty", dir / "kept"};
+    EXPECT_EXIT(
+        {
+            RemoveTemporariesOnInterrupt();
+            const InterruptRemovesEmptyDirectories cleanup(made);
+            std::raise(SIGINT);
+        },
+        testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"kept"});
+    EXPECT_EQ(ListDirectory(dir / "kept"), std::set<std::string>{"texture.png"});
+}
+
+TEST(OutputFileDeathTest, InterruptAfterTheExportLeavesItsDirectories) {
+    // Forked without running the test again, so that the child sees these paths.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempDir dir;
+    fs::create_directories(dir / "new");
+    EXPECT_EXIT(
+        {
+            RemoveTemporariesOnInterrupt();
+            { const InterruptRemovesEmptyDirectories cleanup({dir / "new"}); }
+            std::raise(SIGINT);
+        },
+        testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"new"});
+}
 
 // What a target is after the run: its kind, permission bits and, for what
 // can be read back, contents.
