@@ -5,8 +5,10 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -92,6 +94,77 @@ TEST(OutputFile, TemporaryCanBeRemovedWhileOpen) {
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
 }
 
+// The directory a death test works in. Windows runs the statement in a new
+// process that starts the test again; the directory goes to it in the
+// environment, so that both sides see the same one.
+constexpr const char* kDeathTestDirectory = "BRINDLE_DEATH_TEST_DIRECTORY";
+
+fs::path SharedWithDeathTest(std::optional<TempDir>& dir) {
+    const char* handed = std::getenv(kDeathTestDirectory);
+    if (handed != nullptr && *handed != '\0')
+        return handed;
+    dir.emplace();
+#ifdef _WIN32
+    _putenv_s(kDeathTestDirectory, dir->path().string().c_str());
+#endif
+    return dir->path();
+}
+
+void StopSharing() {
+#ifdef _WIN32
+    _putenv_s(kDeathTestDirectory, "");  // an empty value removes the variable
+#endif
+}
+
+// How the process ends when the signal's own action ends it.
+#ifdef _WIN32
+const auto kEndedByInterrupt = testing::ExitedWithCode(3);
+#else
+const auto kEndedByInterrupt = testing::KilledBySignal(SIGINT);
+#endif
+
+// An interrupt during an export removes the directories made for it that are
+// still empty, innermost first, and leaves alone one that holds a file; the
+// process still ends as the signal ends it.
+TEST(OutputFileDeathTest, InterruptRemovesTheEmptyDirectoriesMadeForAnExport) {
+    // A fork runs the statement and sees these paths; Windows instead starts
+    // the test again in a new process, which SharedWithDeathTest provides for.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::optional<TempDir> owned;
+    const fs::path dir = SharedWithDeathTest(owned);
+    fs::create_directories(dir / "new" / "deeper" / "deepest");
+    fs::create_directories(dir / "kept" / "empty");
+    WriteFileText(dir / "kept" / "texture.png", "a finished file");
+    const std::vector<fs::path> made{dir / "new" / "deeper" / "deepest", dir / "new" / "deeper",
+                                     dir / "new", dir / "kept" / "empty", dir / "kept"};
+    EXPECT_EXIT(
+        {
+            RemoveTemporariesOnInterrupt();
+            const InterruptRemovesEmptyDirectories cleanup(made);
+            std::raise(SIGINT);
+        },
+        kEndedByInterrupt, "");
+    StopSharing();
+    EXPECT_EQ(ListDirectory(dir), std::set<std::string>{"kept"});
+    EXPECT_EQ(ListDirectory(dir / "kept"), std::set<std::string>{"texture.png"});
+}
+
+TEST(OutputFileDeathTest, InterruptAfterTheExportLeavesItsDirectories) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::optional<TempDir> owned;
+    const fs::path dir = SharedWithDeathTest(owned);
+    fs::create_directories(dir / "new");
+    EXPECT_EXIT(
+        {
+            RemoveTemporariesOnInterrupt();
+            { const InterruptRemovesEmptyDirectories cleanup({dir / "new"}); }
+            std::raise(SIGINT);
+        },
+        kEndedByInterrupt, "");
+    StopSharing();
+    EXPECT_EQ(ListDirectory(dir), std::set<std::string>{"new"});
+}
+
 TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
     TempDir dir;
     fs::create_directory(dir / "sub");
@@ -110,44 +183,6 @@ TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
 }
 
 #ifndef _WIN32
-
-// An interrupt during an export removes the directories made for it that are
-// still empty, innermost first, and leaves alone one that holds a file; the
-// process still ends as the signal ends it.
-TEST(OutputFileDeathTest, InterruptRemovesTheEmptyDirectoriesMadeForAnExport) {
-    // Forked without running the test again, so that the child sees these paths.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    TempDir dir;
-    fs::create_directories(dir / "new" / "deeper" / "deepest");
-    fs::create_directories(dir / "kept" / "empty");
-    WriteFileText(dir / "kept" / "texture.png", "a finished file");
-    const std::vector<fs::path> made{dir / "new" / "deeper" / "deepest", dir / "new" / "deeper",
-                                     dir / "new", dir / "kept" / "empty", dir / "kept"};
-    EXPECT_EXIT(
-        {
-            RemoveTemporariesOnInterrupt();
-            const InterruptRemovesEmptyDirectories cleanup(made);
-            std::raise(SIGINT);
-        },
-        testing::KilledBySignal(SIGINT), "");
-    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"kept"});
-    EXPECT_EQ(ListDirectory(dir / "kept"), std::set<std::string>{"texture.png"});
-}
-
-TEST(OutputFileDeathTest, InterruptAfterTheExportLeavesItsDirectories) {
-    // Forked without running the test again, so that the child sees these paths.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    TempDir dir;
-    fs::create_directories(dir / "new");
-    EXPECT_EXIT(
-        {
-            RemoveTemporariesOnInterrupt();
-            { const InterruptRemovesEmptyDirectories cleanup({dir / "new"}); }
-            std::raise(SIGINT);
-        },
-        testing::KilledBySignal(SIGINT), "");
-    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"new"});
-}
 
 // What a target is after the run: its kind, permission bits and, for what
 // can be read back, contents.
