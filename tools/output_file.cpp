@@ -58,7 +58,9 @@ void UntrackTemporary(int slot) {
 char g_directory_names[4096];
 std::atomic<bool> g_directories_armed{false};
 
-extern "C" void RemoveTemporariesAndRaise(int signal_number) {
+// What an export leaves if it ends here: the temporaries being written, and
+// the directories made for it while they are empty.
+void RemoveLeftovers() {
     for (std::atomic<const char*>& slot : g_temporaries) {
         if (const char* name = slot.load())
             BRINDLE_UNLINK(name);
@@ -67,9 +69,25 @@ extern "C" void RemoveTemporariesAndRaise(int signal_number) {
         for (const char* name = g_directory_names; *name != '\0'; name += std::strlen(name) + 1)
             BRINDLE_RMDIR(name);  // fails, harmlessly, on a directory that holds anything
     }
+}
+
+extern "C" void RemoveTemporariesAndRaise(int signal_number) {
+    RemoveLeftovers();
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
+
+#ifdef _WIN32
+// Closing the console window, logging off and shutting down end a console
+// process without a signal: the system calls this on a thread of its own,
+// and ends the process once it returns FALSE. Ctrl-C and Ctrl-Break go on
+// to the C library's handler, which raises SIGINT and SIGBREAK.
+BOOL WINAPI RemoveLeftoversAtConsoleEnd(DWORD event) {
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        RemoveLeftovers();
+    return FALSE;
+}
+#endif
 
 // A hidden name beside `target` that no other writer picks. It is short and
 // independent of the target's name, so that a target whose name has the
@@ -513,6 +531,16 @@ void RemoveTemporariesOnInterrupt() {
 #ifdef SIGHUP
     handle(SIGHUP);
 #endif
+#ifdef _WIN32
+    handle(SIGBREAK);
+    SetConsoleCtrlHandler(RemoveLeftoversAtConsoleEnd, TRUE);
+#endif
 }
+
+#ifdef _WIN32
+bool RemoveLeftoversForConsoleEvent(unsigned long event) {
+    return RemoveLeftoversAtConsoleEnd(event) != FALSE;
+}
+#endif
 
 }  // namespace brindle::exporter

@@ -74,8 +74,16 @@ private:
 // Makes SIGINT, SIGTERM (and SIGHUP where it exists) remove every temporary
 // still being written before the process ends as the signal would end it.
 // A signal that the process started with ignored (nohup, a background job)
-// stays ignored.
+// stays ignored. On Windows, Ctrl-Break (SIGBREAK) and the end of the
+// console (its window closed, a logoff, a shutdown) remove them too.
 void RemoveTemporariesOnInterrupt();
+
+#ifdef _WIN32
+// What the console handler does for a console event (CTRL_CLOSE_EVENT and
+// the others), for tests: false, so that the system goes on to end the
+// process.
+bool RemoveLeftoversForConsoleEvent(unsigned long event);
+#endif
 
 // While an object of this class lives, an interrupt that removes the
 // temporaries also removes these directories, innermost first, each only if

@@ -16,6 +16,10 @@
 
 #include "tests/tools/temp_dir.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -164,6 +168,57 @@ TEST(OutputFileDeathTest, InterruptAfterTheExportLeavesItsDirectories) {
     StopSharing();
     EXPECT_EQ(ListDirectory(dir), std::set<std::string>{"new"});
 }
+
+#ifdef _WIN32
+// Ctrl-Break reaches the same cleanup as Ctrl-C, through SIGBREAK.
+TEST(OutputFileDeathTest, CtrlBreakRemovesTheTemporary) {
+    std::optional<TempDir> owned;
+    const fs::path dir = SharedWithDeathTest(owned);
+    EXPECT_EXIT(
+        {
+            RemoveTemporariesOnInterrupt();
+            OutputFile file(dir / "out.raw");
+            file.Write("half of it", 10);
+            std::raise(SIGBREAK);
+        },
+        kEndedByInterrupt, "");
+    StopSharing();
+    EXPECT_TRUE(ListDirectory(dir).empty());
+}
+
+// Closing the console window removes the temporary and the empty
+// directories made for the export, and leaves the end of the process to the
+// system, which comes without running destructors (as _exit here); Ctrl-C
+// is left to its signal.
+void EndConsoleDuringAnExport(const fs::path& dir, DWORD event) {
+    RemoveTemporariesOnInterrupt();
+    const InterruptRemovesEmptyDirectories cleanup({dir / "made"});
+    fs::create_directory(dir / "made");
+    OutputFile file(dir / "out.raw");
+    file.Write("half of it", 10);
+    if (!RemoveLeftoversForConsoleEvent(event))
+        _exit(3);  // the system's turn
+}
+
+TEST(OutputFileDeathTest, ClosingTheConsoleRemovesTheLeftovers) {
+    std::optional<TempDir> owned;
+    const fs::path dir = SharedWithDeathTest(owned);
+    EXPECT_EXIT(EndConsoleDuringAnExport(dir, CTRL_CLOSE_EVENT), testing::ExitedWithCode(3), "");
+    StopSharing();
+    EXPECT_EQ(ListDirectory(dir), std::set<std::string>{});
+}
+
+TEST(OutputFileDeathTest, CtrlCIsLeftToItsSignal) {
+    std::optional<TempDir> owned;
+    const fs::path dir = SharedWithDeathTest(owned);
+    EXPECT_EXIT(EndConsoleDuringAnExport(dir, CTRL_C_EVENT), testing::ExitedWithCode(3), "");
+    StopSharing();
+    const std::set<std::string> names = ListDirectory(dir);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names.begin()->ends_with(".part"));  // '.' sorts before 'm'
+    EXPECT_EQ(*names.rbegin(), "made");
+}
+#endif
 
 TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
     TempDir dir;
