@@ -500,7 +500,12 @@ InterruptRemovesEmptyDirectories::InterruptRemovesEmptyDirectories(
     g_directories_armed.store(false);
     size_t used = 0;
     for (const fs::path& directory : innermost_first) {
-        const std::string name = directory.string();
+        std::string name;
+        try {
+            name = directory.string();  // on Windows, may not convert
+        } catch (const std::exception&) {
+            break;
+        }
         if (name.empty() || name.size() + 2 > sizeof g_directory_names - used)
             break;  // room for the name, its NUL and the list's end
         std::memcpy(g_directory_names + used, name.c_str(), name.size() + 1);

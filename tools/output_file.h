@@ -2,8 +2,8 @@
 // replacement of anything the user did not name.
 //
 // Classes and functions in this file: ExportError, OutputFile,
-// RemoveTemporariesOnInterrupt, InterruptRemovesEmptyDirectories, WriteToStream, DescribeFailure,
-// IsWindowsDeviceName, IsWindowsConsoleName.
+// RemoveTemporariesOnInterrupt, InterruptRemovesEmptyDirectories,
+// WriteToStream, DescribeFailure, IsWindowsDeviceName, IsWindowsConsoleName.
 #pragma once
 
 #include <cstddef>
@@ -90,7 +90,8 @@ bool RemoveLeftoversForConsoleEvent(unsigned long event);
 // it is empty by then (the system refuses to remove any other): an export
 // interrupted before its first file leaves no directory of its own making.
 // One list at a time; names that do not fit the fixed room an interrupt can
-// read without allocating are left out, outermost first.
+// read without allocating, or that the system's narrow encoding cannot
+// hold, are left out with every name outside them.
 class InterruptRemovesEmptyDirectories {
 public:
     explicit InterruptRemovesEmptyDirectories(
