@@ -5,20 +5,14 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/tools/temp_dir.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -98,128 +92,6 @@ TEST(OutputFile, TemporaryCanBeRemovedWhileOpen) {
     EXPECT_TRUE(ListDirectory(dir.path()).empty());
 }
 
-// The directory a death test works in. Windows runs the statement in a new
-// process that starts the test again; the directory goes to it in the
-// environment, so that both sides see the same one.
-constexpr const char* kDeathTestDirectory = "BRINDLE_DEATH_TEST_DIRECTORY";
-
-fs::path SharedWithDeathTest(std::optional<TempDir>& dir) {
-    const char* handed = std::getenv(kDeathTestDirectory);
-    if (handed != nullptr && *handed != '\0')
-        return handed;
-    dir.emplace();
-#ifdef _WIN32
-    _putenv_s(kDeathTestDirectory, dir->path().string().c_str());
-#endif
-    return dir->path();
-}
-
-void StopSharing() {
-#ifdef _WIN32
-    _putenv_s(kDeathTestDirectory, "");  // an empty value removes the variable
-#endif
-}
-
-// How the process ends when the signal's own action ends it.
-#ifdef _WIN32
-const auto kEndedByInterrupt = testing::ExitedWithCode(3);
-#else
-const auto kEndedByInterrupt = testing::KilledBySignal(SIGINT);
-#endif
-
-// An interrupt during an export removes the directories made for it that are
-// still empty, innermost first, and leaves alone one that holds a file; the
-// process still ends as the signal ends it.
-TEST(OutputFileDeathTest, InterruptRemovesTheEmptyDirectoriesMadeForAnExport) {
-    // A fork runs the statement and sees these paths; Windows instead starts
-    // the test again in a new process, which SharedWithDeathTest provides for.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    std::optional<TempDir> owned;
-    const fs::path dir = SharedWithDeathTest(owned);
-    fs::create_directories(dir / "new" / "deeper" / "deepest");
-    fs::create_directories(dir / "kept" / "empty");
-    WriteFileText(dir / "kept" / "texture.png", "a finished file");
-    const std::vector<fs::path> made{dir / "new" / "deeper" / "deepest", dir / "new" / "deeper",
-                                     dir / "new", dir / "kept" / "empty", dir / "kept"};
-    EXPECT_EXIT(
-        {
-            RemoveTemporariesOnInterrupt();
-            const InterruptRemovesEmptyDirectories cleanup(made);
-            std::raise(SIGINT);
-        },
-        kEndedByInterrupt, "");
-    StopSharing();
-    EXPECT_EQ(ListDirectory(dir), std::set<std::string>{"kept"});
-    EXPECT_EQ(ListDirectory(dir / "kept"), std::set<std::string>{"texture.png"});
-}
-
-TEST(OutputFileDeathTest, InterruptAfterTheExportLeavesItsDirectories) {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    std::optional<TempDir> owned;
-    const fs::path dir = SharedWithDeathTest(owned);
-    fs::create_directories(dir / "new");
-    EXPECT_EXIT(
-        {
-            RemoveTemporariesOnInterrupt();
-            { const InterruptRemovesEmptyDirectories cleanup({dir / "new"}); }
-            std::raise(SIGINT);
-        },
-        kEndedByInterrupt, "");
-    StopSharing();
-    EXPECT_EQ(ListDirectory(dir), std::set<std::string>{"new"});
-}
-
-#ifdef _WIN32
-// Ctrl-Break reaches the same cleanup as Ctrl-C, through SIGBREAK.
-TEST(OutputFileDeathTest, CtrlBreakRemovesTheTemporary) {
-    std::optional<TempDir> owned;
-    const fs::path dir = SharedWithDeathTest(owned);
-    EXPECT_EXIT(
-        {
-            RemoveTemporariesOnInterrupt();
-            OutputFile file(dir / "out.raw");
-            file.Write("half of it", 10);
-            std::raise(SIGBREAK);
-        },
-        kEndedByInterrupt, "");
-    StopSharing();
-    EXPECT_TRUE(ListDirectory(dir).empty());
-}
-
-// Closing the console window removes the temporary and the empty
-// directories made for the export, and leaves the end of the process to the
-// system, which comes without running destructors (as _exit here); Ctrl-C
-// is left to its signal.
-void EndConsoleDuringAnExport(const fs::path& dir, DWORD event) {
-    RemoveTemporariesOnInterrupt();
-    const InterruptRemovesEmptyDirectories cleanup({dir / "made"});
-    fs::create_directory(dir / "made");
-    OutputFile file(dir / "out.raw");
-    file.Write("half of it", 10);
-    if (!RemoveLeftoversForConsoleEvent(event))
-        _exit(3);  // the system's turn
-}
-
-TEST(OutputFileDeathTest, ClosingTheConsoleRemovesTheLeftovers) {
-    std::optional<TempDir> owned;
-    const fs::path dir = SharedWithDeathTest(owned);
-    EXPECT_EXIT(EndConsoleDuringAnExport(dir, CTRL_CLOSE_EVENT), testing::ExitedWithCode(3), "");
-    StopSharing();
-    EXPECT_EQ(ListDirectory(dir), std::set<std::string>{});
-}
-
-TEST(OutputFileDeathTest, CtrlCIsLeftToItsSignal) {
-    std::optional<TempDir> owned;
-    const fs::path dir = SharedWithDeathTest(owned);
-    EXPECT_EXIT(EndConsoleDuringAnExport(dir, CTRL_C_EVENT), testing::ExitedWithCode(3), "");
-    StopSharing();
-    const std::set<std::string> names = ListDirectory(dir);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_TRUE(names.begin()->ends_with(".part"));  // '.' sorts before 'm'
-    EXPECT_EQ(*names.rbegin(), "made");
-}
-#endif
-
 TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
     TempDir dir;
     fs::create_directory(dir / "sub");
@@ -238,6 +110,44 @@ TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
 }
 
 #ifndef _WIN32
+
+// An interrupt during an export removes the directories made for it that are
+// still empty, innermost first, and leaves alone one that holds a file; the
+// process still ends as the signal ends it. (On Windows the same cleanup is
+// checked by tools_windows_interrupt_cleanup, a process of its own.)
+TEST(OutputFileDeathTest, InterruptRemovesTheEmptyDirectoriesMadeForAnExport) {
+    // Forked without running the test again, so that the child sees these paths.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempDir dir;
+    fs::create_directories(dir / "new" / "deeper" / "deepest");
+    fs::create_directories(dir / "kept" / "empty");
+    WriteFileText(dir / "kept" / "texture.png", "a finished file");
+    const std::vector<fs::path> made{dir / "new" / "deeper" / "deepest", dir / "new" / "deeper",
+                                     dir / "new", dir / "kept" / "empty", dir / "kept"};
+    EXPECT_EXIT(
+        {
+            RemoveTemporariesOnInterrupt();
+            const InterruptRemovesEmptyDirectories cleanup(made);
+            std::raise(SIGINT);
+        },
+        testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"kept"});
+    EXPECT_EQ(ListDirectory(dir / "kept"), std::set<std::string>{"texture.png"});
+}
+
+TEST(OutputFileDeathTest, InterruptAfterTheExportLeavesItsDirectories) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempDir dir;
+    fs::create_directories(dir / "new");
+    EXPECT_EXIT(
+        {
+            RemoveTemporariesOnInterrupt();
+            { const InterruptRemovesEmptyDirectories cleanup({dir / "new"}); }
+            std::raise(SIGINT);
+        },
+        testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"new"});
+}
 
 // What a target is after the run: its kind, permission bits and, for what
 // can be read back, contents.
