@@ -1,6 +1,8 @@
 // The SDL2 display backend's table: the operations the core calls on the
 // program's threads, each handing its work to the display thread or taking
 // what the display thread has made (see display_sdl2.h for the whole).
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -221,6 +223,17 @@ void FlushSdl2Display() {
         });
     }
     RunOnDisplayThread([] { PumpEvents(); });
+}
+
+bool Sdl2DisplayThreadBlocksBrokenPipe() {
+    bool blocked = false;
+    const bool ran = sdl2::RunOnDisplayThread([&blocked] {
+        sigset_t mask;
+        sigemptyset(&mask);
+        blocked =
+            pthread_sigmask(SIG_BLOCK, nullptr, &mask) == 0 && sigismember(&mask, SIGPIPE) == 1;
+    });
+    return ran && blocked;
 }
 
 }  // namespace testing

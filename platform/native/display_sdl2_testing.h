@@ -13,4 +13,9 @@ namespace brindle::platform::testing {
 // once when the display is not open.
 void FlushSdl2Display();
 
+// Whether the SDL2 display's thread has SIGPIPE blocked, so that a write to
+// a vanished X server fails with EPIPE instead of ending the process. False
+// when the display is not open.
+bool Sdl2DisplayThreadBlocksBrokenPipe();
+
 }  // namespace brindle::platform::testing

@@ -12,6 +12,7 @@
 // leaves the parked thread alone.
 #include <dlfcn.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -353,8 +354,21 @@ void Loop() {
     }
 }
 
+// Xlib writes to the X server's socket from this thread. When the server is
+// gone, such a write raises SIGPIPE on the writing thread, whose default
+// action ends the process before Xlib can see EPIPE and call the handler
+// that closes the windows. Blocked here, the write fails with EPIPE instead,
+// and the process-wide disposition, the program's to choose, stays as it is.
+void BlockBrokenPipeSignal() {
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
+}
+
 void DisplayThreadMain() {
     Sdl2State& state = State();
+    BlockBrokenPipeSignal();
     const bool up = StartSdl();
     state.connection_fd = up ? WatchXConnection() : -1;
     {

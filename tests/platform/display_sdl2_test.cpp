@@ -204,6 +204,12 @@ TEST_F(Sdl2Display, TheWindowManagersCloseIsACloseRequest) {
     EXPECT_EQ(event.window, kWindow);
 }
 
+// A write to an X server that has gone raises SIGPIPE on the writing thread;
+// unblocked there, it would end the process before the loss is handled.
+TEST_F(Sdl2Display, TheDisplayThreadDoesNotDieOfABrokenPipe) {
+    EXPECT_TRUE(brindle::platform::testing::Sdl2DisplayThreadBlocksBrokenPipe());
+}
+
 TEST_F(Sdl2Display, ShowsTheWindowWithItsTitleAndFixedClientSize) {
     SDL_Window* w = Shown();
     ASSERT_NE(w, nullptr);
