@@ -230,6 +230,9 @@ struct Queue {
     HWND active = nullptr;
     HWND focus = nullptr;
     std::array<bool, 256> keys_down = {};
+    // The key whose release opens the keyboard menu (VK_MENU or VK_F10,
+    // pressed with no other key since); 0 for none.
+    UINT menu_key = 0;
 };
 
 // Posted messages a queue holds at most, as Windows' default quota.

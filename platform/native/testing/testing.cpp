@@ -65,6 +65,7 @@ void Reset() {
         queue->quit_code = 0;
         queue->capture = queue->active = queue->focus = nullptr;
         queue->keys_down.fill(false);
+        queue->menu_key = 0;
     }
     for (size_t i = 0; i < state.faults.size(); ++i) {
         state.faults[i] = {};

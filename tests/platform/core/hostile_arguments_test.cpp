@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -584,6 +586,71 @@ TEST(HostileAccelerators, CountsOutsideTheDocumentedRangeFail) {
             EXPECT_TRUE(DestroyAcceleratorTable(table));
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// FormatMessageA and LocalAlloc.
+
+// A width, or an integer's precision, that no output could hold is refused
+// at once (122), never padded out first; a string's precision only shortens
+// the string. The caller's pointer is null after a refusal.
+TEST(HostileFormatMessage, HugeWidthsAndPrecisionsAreRefusedAtOnce) {
+    const DWORD_PTR arguments[] = {42, reinterpret_cast<DWORD_PTR>("text")};
+    const struct {
+        const char* format;
+        const char* expected;  // null: refused with 122
+    } cases[] = {
+        {"%1!999999999d!", nullptr},
+        {"%2!2147483646s!", nullptr},
+        {"%1!.2147483646u!", nullptr},
+        {"%1!99999999999d!", nullptr},
+        {"%1!-70000d!", nullptr},
+        {"%1!0100000d!", nullptr},
+        {"%1!.70000x!", nullptr},
+        {"%2!70000s!", nullptr},
+        {"%2!.2147483646s!", "text"},
+        {"%2!.99999999999s!", "text"},
+        {"%2!.2s!", "te"},
+        {"%1!5d!|", "   42|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        char* buffer = reinterpret_cast<char*>(&buffer);
+        SetLastError(0);
+        const DWORD length =
+            FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                               FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                           c.format, 0, 0, reinterpret_cast<LPSTR>(&buffer), 0,
+                           reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(arguments)));
+        if (c.expected == nullptr) {
+            EXPECT_EQ(length, 0u);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+            EXPECT_EQ(buffer, nullptr);
+            continue;
+        }
+        ASSERT_EQ(length, std::strlen(c.expected)) << GetLastError();
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_STREQ(buffer, c.expected);
+        LocalFree(buffer);
+    }
+}
+
+// Sizes no heap can give are refused with 8, the same under every
+// allocator (an allocator may end the process on such a request).
+TEST(HostileLocalAlloc, SizesNoHeapCanGiveAreRefused) {
+    const SIZE_T sizes[] = {~SIZE_T{0}, ~SIZE_T{0} - 4095, SIZE_T{1} << 62, SIZE_T{1} << 47};
+    for (const SIZE_T size : sizes) {
+        for (const UINT flags : {UINT{LMEM_FIXED}, UINT{LPTR}}) {
+            SCOPED_TRACE(std::to_string(size) + " flags " + std::to_string(flags));
+            SetLastError(0);
+            EXPECT_EQ(LocalAlloc(flags, size), nullptr);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+        }
+    }
+    HLOCAL small = LocalAlloc(LPTR, 64);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(static_cast<const unsigned char*>(small)[63], 0);
+    EXPECT_EQ(LocalFree(small), nullptr);
 }
 
 // ---------------------------------------------------------------------------
