@@ -13,12 +13,14 @@
 
 #include "texture/texture.h"
 #include "texture/tiles.h"
+#include "tools/interrupt_cleanup.h"
 #include "tools/mosaic.h"
 #include "tools/output_file.h"
 #include "tools/png_encoding.h"
 #include "tools/progress_bar.h"
 #include "tools/quoted.h"
 #include "tools/terminal.h"
+#include "tools/windows_device_names.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
