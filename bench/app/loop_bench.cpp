@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/BrindleApp.h"
-#include "platform/native/display.h"
-#include "platform/native/testing.h"
+#include "platform/native/display/display.h"
+#include "platform/native/testing/testing.h"
 #include "texture/random.h"
 #include "texture/texture.h"
 

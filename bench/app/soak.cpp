@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/BrindleApp.h"
-#include "platform/native/display.h"
-#include "platform/native/testing.h"
+#include "platform/native/display/display.h"
+#include "platform/native/testing/testing.h"
 
 namespace hooks = brindle::platform::testing;
 using Clock = std::chrono::steady_clock;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include <kelpie/win32.h>
-#include "platform/native/testing.h"
+#include "platform/native/testing/testing.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/BrindleApp.h"
-#include "platform/native/testing.h"
+#include "platform/native/testing/testing.h"
 #include "texture/texture.h"
 
 namespace hooks = brindle::platform::testing;

@@ -8,7 +8,7 @@
 #include "tests/framework/support.h"
 
 #if !defined(_WIN32)
-#include "platform/native/testing.h"
+#include "platform/native/testing/testing.h"
 #endif
 
 namespace kelpie_test {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #if !defined(_WIN32)
-#include "platform/native/testing.h"
+#include "platform/native/testing/testing.h"
 #endif
 
 namespace kelpie_test {

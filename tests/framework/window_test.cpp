@@ -10,7 +10,7 @@
 #include "tests/framework/support.h"
 
 #if !defined(_WIN32)
-#include "platform/native/testing.h"
+#include "platform/native/testing/testing.h"
 #endif
 
 namespace kelpie_test {

@@ -2,7 +2,8 @@
 // Kelpie's public headers and nothing else of the tree it came from.
 #include <kelpie/Kelpie.h>
 
-#if __has_include("platform/native/state.h") || __has_include("platform/native/testing.h")
+#if __has_include("platform/native/core/state.h") || \
+                  __has_include("platform/native/testing/testing.h")
 #error "Kelpie::platform exposes the implementation's own headers"
 #endif
 #if __has_include("texture/texture.h") || __has_include("app/BrindleApp.h")

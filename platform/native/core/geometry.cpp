@@ -1,0 +1,426 @@
+// System metrics, the non-client frame, and the calls that place, size,
+// show and hide windows.
+//
+// The frame rule, as on Windows: a thick frame (WS_THICKFRAME) is
+// SM_CXFRAME x SM_CYFRAME on each side; otherwise a dialog frame
+// (WS_DLGFRAME, part of WS_CAPTION, or WS_EX_DLGMODALFRAME) is
+// SM_CXDLGFRAME x SM_CYDLGFRAME; otherwise WS_BORDER is one pixel. A caption
+// (all of WS_CAPTION) adds SM_CYCAPTION at the top, WS_EX_CLIENTEDGE adds
+// SM_CXEDGE x SM_CYEDGE inside. Top-level windows that are neither WS_POPUP
+// nor WS_CHILD always get WS_CAPTION | WS_CLIPSIBLINGS when created, so a
+// WS_SYSMENU window has a caption and a dialog frame.
+#include <algorithm>
+
+#include "platform/native/core/saturating.h"
+#include "platform/native/core/state.h"
+
+namespace brindle::platform::native {
+namespace {
+
+constexpr int kDefaultScreenWidth = 1280;
+constexpr int kDefaultScreenHeight = 1024;
+
+// SetWindowPos keeps places within 16-bit coordinates and sizes within
+// 0 .. 32767, as Windows does, before WM_WINDOWPOSCHANGING sees them.
+constexpr int kMinPosition = -32768;
+constexpr int kMaxPosition = 32767;
+constexpr int kMaxSize = 32767;
+
+// Internal WINDOWPOS flags: the client area kept its size or place, so the
+// default procedure sends no WM_SIZE or WM_MOVE.
+constexpr UINT kNoClientSize = 0x0800;
+constexpr UINT kNoClientMove = 0x1000;
+
+struct Frame {
+    int x = 0;
+    int y = 0;
+};
+
+Frame FrameOf(DWORD style, DWORD ex_style) {
+    Frame frame;
+    if ((style & WS_THICKFRAME) != 0) {
+        frame = {MetricLocked(SM_CXFRAME), MetricLocked(SM_CYFRAME)};
+    } else if ((style & WS_DLGFRAME) != 0 || (ex_style & WS_EX_DLGMODALFRAME) != 0) {
+        frame = {MetricLocked(SM_CXDLGFRAME), MetricLocked(SM_CYDLGFRAME)};
+    } else if ((style & WS_BORDER) != 0) {
+        frame = {MetricLocked(SM_CXBORDER), MetricLocked(SM_CYBORDER)};
+    }
+    if ((ex_style & WS_EX_CLIENTEDGE) != 0) {
+        frame.x = AddSaturated(frame.x, MetricLocked(SM_CXEDGE));
+        frame.y = AddSaturated(frame.y, MetricLocked(SM_CYEDGE));
+    }
+    return frame;
+}
+
+void ScreenSizeLocked(int* width, int* height) {
+    *width = kDefaultScreenWidth;
+    *height = kDefaultScreenHeight;
+    DisplayScreenSizeLocked(width, height);
+}
+
+int ComputedMetricLocked(int index) {
+    int screen_width = 0;
+    int screen_height = 0;
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CXVIRTUALSCREEN:
+            ScreenSizeLocked(&screen_width, &screen_height);
+            return screen_width;
+        case SM_CYSCREEN:
+        case SM_CYVIRTUALSCREEN:
+            ScreenSizeLocked(&screen_width, &screen_height);
+            return screen_height;
+        // There is no task bar: the work area is the screen, and a
+        // full-screen window's client area is the screen less a caption.
+        case SM_CXFULLSCREEN:
+            return MetricLocked(SM_CXSCREEN);
+        case SM_CYFULLSCREEN:
+            return SubtractSaturated(MetricLocked(SM_CYSCREEN), MetricLocked(SM_CYCAPTION));
+        case SM_CXMAXIMIZED:
+        case SM_CXMAXTRACK:
+            return ClampToInt(int64_t{MetricLocked(SM_CXSCREEN)} +
+                              2 * int64_t{MetricLocked(SM_CXFRAME)});
+        case SM_CYMAXIMIZED:
+        case SM_CYMAXTRACK:
+            return ClampToInt(int64_t{MetricLocked(SM_CYSCREEN)} +
+                              2 * int64_t{MetricLocked(SM_CYFRAME)});
+        case SM_CYCAPTION:
+        case SM_CYSMCAPTION:
+            return 23;
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return 3;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return 4;
+        case SM_CXEDGE:
+        case SM_CYEDGE:
+            return 2;
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+        case SM_CYVTHUMB:
+        case SM_CXHTHUMB:
+            return 17;
+        case SM_CXICON:
+        case SM_CYICON:
+        case SM_CXCURSOR:
+        case SM_CYCURSOR:
+            return 32;
+        case SM_CXSMICON:
+        case SM_CYSMICON:
+            return 16;
+        case SM_CYMENU:
+            return 20;
+        case SM_CXSIZE:
+            return 36;
+        case SM_CYSIZE:
+            return 22;
+        case SM_CXMIN:
+        case SM_CXMINTRACK:
+            return 136;
+        case SM_CYMIN:
+        case SM_CYMINTRACK:
+            return 39;
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK:
+            return 4;
+        case SM_MOUSEPRESENT:
+        case SM_CMONITORS:
+            return 1;
+        default:
+            return 0;  // unknown metrics are 0, as on Windows
+    }
+}
+
+bool SameSize(const RECT& a, const RECT& b) {
+    return RectWidth(a) == RectWidth(b) && RectHeight(a) == RectHeight(b);
+}
+
+// The rectangle a WINDOWPOS asks for; a procedure may have put any values in it.
+RECT RectOf(const WINDOWPOS& pos) {
+    return {pos.x, pos.y, AddSaturated(pos.x, pos.cx), AddSaturated(pos.y, pos.cy)};
+}
+
+// There is no z-order, yet a window to place another after must exist,
+// unless SWP_NOZORDER says it is not read: HWND_TOP, HWND_BOTTOM,
+// HWND_TOPMOST, HWND_NOTOPMOST or a live window (else 1400, as Wine answers).
+bool InsertAfterValidLocked(HWND after, UINT flags) {
+    if ((flags & SWP_NOZORDER) != 0 || after == HWND_TOP || after == HWND_BOTTOM ||
+        after == HWND_TOPMOST || after == HWND_NOTOPMOST)
+        return true;
+    return FindWindowLocked(after) != nullptr;
+}
+
+}  // namespace
+
+int MetricLocked(int index) {
+    State& state = GetState();
+    auto forced = state.metric_overrides.find(index);
+    if (forced != state.metric_overrides.end())
+        return forced->second;
+    return ComputedMetricLocked(index);
+}
+
+RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect) {
+    const Frame frame = FrameOf(style, ex_style);
+    RECT client = window_rect;
+    client.left = AddSaturated(client.left, frame.x);
+    client.right = SubtractSaturated(client.right, frame.x);
+    client.top = AddSaturated(client.top, frame.y);
+    client.bottom = SubtractSaturated(client.bottom, frame.y);
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        client.top = AddSaturated(client.top, MetricLocked(SM_CYCAPTION));
+    // A window smaller than its frame has an empty client area.
+    client.right = std::max(client.right, client.left);
+    client.bottom = std::max(client.bottom, client.top);
+    return client;
+}
+
+MINMAXINFO DefaultMinMaxLocked(const Window& window) {
+    const Frame frame = FrameOf(window.style, window.ex_style);
+    MINMAXINFO info = {};
+    info.ptMaxSize = {ClampToInt(int64_t{MetricLocked(SM_CXSCREEN)} + 2 * int64_t{frame.x}),
+                      ClampToInt(int64_t{MetricLocked(SM_CYSCREEN)} + 2 * int64_t{frame.y})};
+    info.ptMaxPosition = {SubtractSaturated(0, frame.x), SubtractSaturated(0, frame.y)};
+    info.ptMinTrackSize = {MetricLocked(SM_CXMINTRACK), MetricLocked(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = {MetricLocked(SM_CXMAXTRACK), MetricLocked(SM_CYMAXTRACK)};
+    return info;
+}
+
+bool IsTopLevel(const Window& window) {
+    return window.parent == nullptr;
+}
+
+HWND TopLevelOf(HWND hwnd) {
+    Window* window = PeekWindowLocked(hwnd);
+    while (window != nullptr && window->parent != nullptr) {
+        hwnd = window->parent;
+        window = PeekWindowLocked(hwnd);
+    }
+    return hwnd;
+}
+
+bool IsSelfOrDescendantLocked(HWND ancestor, HWND hwnd) {
+    for (Window* window = PeekWindowLocked(hwnd); window != nullptr;
+         window = PeekWindowLocked(window->parent))
+        if (window->handle == ancestor)
+            return true;
+    return false;
+}
+
+POINT ClientOriginOnScreenLocked(const Window& window) {
+    POINT origin = {window.client_rect.left, window.client_rect.top};
+    for (Window* parent = PeekWindowLocked(window.parent); parent != nullptr;
+         parent = PeekWindowLocked(parent->parent)) {
+        origin.x = AddSaturated(origin.x, parent->client_rect.left);
+        origin.y = AddSaturated(origin.y, parent->client_rect.top);
+    }
+    return origin;
+}
+
+void InvalidateLocked(Window& window) {
+    window.needs_paint = true;
+    if (Queue* queue = QueueOfLocked(window.thread))
+        queue->wake.notify_all();
+}
+
+BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND after, int x, int y,
+                        int cx, int cy, UINT flags) {
+    Window* window = FindWindowLocked(hwnd);
+    if (window == nullptr)
+        return FALSE;
+    const bool reparented = (flags & kSwpParentChanged) != 0;
+    flags &= ~kSwpParentChanged;
+    const RECT old_window = window->window_rect;
+    const RECT old_client = window->client_rect;
+    WINDOWPOS pos = {hwnd,
+                     after,
+                     std::clamp(x, kMinPosition, kMaxPosition),
+                     std::clamp(y, kMinPosition, kMaxPosition),
+                     std::clamp(cx, 0, kMaxSize),
+                     std::clamp(cy, 0, kMaxSize),
+                     flags};
+    if ((flags & SWP_NOMOVE) != 0) {
+        pos.x = old_window.left;
+        pos.y = old_window.top;
+    }
+    if ((flags & SWP_NOSIZE) != 0) {
+        pos.cx = RectWidth(old_window);
+        pos.cy = RectHeight(old_window);
+    }
+    if ((flags & SWP_NOSENDCHANGING) == 0) {
+        SendLocked(lock, hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        if ((window = FindWindowLocked(hwnd)) == nullptr)
+            return FALSE;
+    }
+    const RECT new_window = RectOf(pos);
+    RECT new_client = old_client;
+    new_client.left = ClampToInt(int64_t{old_client.left} + new_window.left - old_window.left);
+    new_client.right = ClampToInt(int64_t{old_client.right} + new_window.left - old_window.left);
+    new_client.top = ClampToInt(int64_t{old_client.top} + new_window.top - old_window.top);
+    new_client.bottom = ClampToInt(int64_t{old_client.bottom} + new_window.top - old_window.top);
+    window->window_rect = new_window;
+    if (!SameSize(old_window, new_window) || (flags & SWP_FRAMECHANGED) != 0) {
+        NCCALCSIZE_PARAMS params = {{new_window, old_window, old_client}, &pos};
+        SendLocked(lock, hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+        if ((window = FindWindowLocked(hwnd)) == nullptr)
+            return FALSE;
+        new_client = params.rgrc[0];
+    }
+    window->client_rect = new_client;
+    // A top-level window is activated unless the flags say otherwise; a
+    // child hears WM_CHILDACTIVATE instead.
+    if ((flags & SWP_NOACTIVATE) == 0) {
+        if ((window->style & WS_CHILD) == 0)
+            ActivateLocked(lock, hwnd);
+        else
+            SendLocked(lock, hwnd, WM_CHILDACTIVATE, 0, 0);
+        if ((window = FindWindowLocked(hwnd)) == nullptr)
+            return FALSE;
+    }
+    if ((pos.flags & SWP_SHOWWINDOW) != 0)
+        window->style |= WS_VISIBLE;
+    if ((pos.flags & SWP_HIDEWINDOW) != 0)
+        window->style &= ~static_cast<DWORD>(WS_VISIBLE);
+    ResizePixelsLocked(*window);
+    if (!SameSize(old_client, new_client) || (pos.flags & SWP_SHOWWINDOW) != 0)
+        if ((pos.flags & SWP_NOREDRAW) == 0)
+            InvalidateLocked(*window);
+    SyncDisplayLocked(*window);
+    // Children on the display move with their parent; only top-level
+    // windows are mirrored, so nothing more to tell the backend.
+    if (SameSize(old_client, new_client))
+        pos.flags |= kNoClientSize;
+    if (old_client.left == new_client.left && old_client.top == new_client.top && !reparented)
+        pos.flags |= kNoClientMove;
+    SendLocked(lock, hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return TRUE;
+}
+
+BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command) {
+    Window* window = FindWindowLocked(hwnd);
+    if (window == nullptr)
+        return FALSE;
+    if (command < SW_HIDE || command > SW_MAX) {
+        SetError(ERROR_INVALID_SHOWWIN_COMMAND);
+        return FALSE;
+    }
+    const bool was_visible = (window->style & WS_VISIBLE) != 0;
+    const bool show = command != SW_HIDE;
+    if (show == was_visible)
+        return was_visible ? TRUE : FALSE;
+    const bool activate = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+                          command != SW_SHOWMINNOACTIVE && IsTopLevel(*window);
+    SendLocked(lock, hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if ((window = FindWindowLocked(hwnd)) == nullptr)
+        return was_visible ? TRUE : FALSE;
+    // Under a hidden parent nothing is on the screen to move: only the
+    // style changes.
+    if (Window* parent = PeekWindowLocked(window->parent);
+        parent != nullptr && (parent->style & WS_VISIBLE) == 0) {
+        window->style = show ? window->style | WS_VISIBLE : window->style & ~WS_VISIBLE;
+        return was_visible ? TRUE : FALSE;
+    }
+    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
+    flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    if (!activate)
+        flags |= SWP_NOACTIVATE;
+    SetWindowPosLocked(lock, hwnd, nullptr, 0, 0, 0, 0, flags);
+    if (!show)
+        DeactivateLocked(lock, hwnd);
+    else if ((window = PeekWindowLocked(hwnd)) != nullptr && window->needs_size)
+        SendSizeAndMoveLocked(lock, hwnd);
+    return was_visible ? TRUE : FALSE;
+}
+
+}  // namespace brindle::platform::native
+
+using namespace brindle::platform::native;
+
+extern "C" {
+
+int WINAPI GetSystemMetrics(int nIndex) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return MetricLocked(nIndex);
+}
+
+BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
+                         UINT uFlags) {
+    if (TakeFault(Call::kSetWindowPos))
+        return FALSE;
+    BOOL done = FALSE;
+    {
+        std::unique_lock<std::mutex> lock(GetState().mutex);
+        if (FindWindowLocked(hWnd) == nullptr || !InsertAfterValidLocked(hWndInsertAfter, uFlags))
+            return FALSE;
+        done = SetWindowPosLocked(lock, hWnd, hWndInsertAfter, X, Y, cx, cy,
+                                  uFlags & ~kSwpParentChanged);
+    }
+    Notify(Call::kSetWindowPos);
+    return done;
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
+    if (TakeFault(Call::kShowWindow))
+        return FALSE;
+    BOOL was_visible = FALSE;
+    {
+        std::unique_lock<std::mutex> lock(GetState().mutex);
+        was_visible = ShowWindowLocked(lock, hWnd, nCmdShow);
+    }
+    Notify(Call::kShowWindow);
+    return was_visible;
+}
+
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = FindWindowLocked(hWnd);
+    if (window == nullptr)
+        return FALSE;
+    if (lpRect == nullptr) {
+        SetError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    RECT rect = window->window_rect;
+    if (Window* parent = PeekWindowLocked(window->parent)) {
+        const POINT origin = ClientOriginOnScreenLocked(*parent);
+        rect = OffsetSaturated(rect, origin.x, origin.y);
+    }
+    *lpRect = rect;
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Window* window = FindWindowLocked(hWnd);
+    if (window == nullptr)
+        return FALSE;
+    if (lpRect == nullptr) {
+        SetError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    *lpRect = {0, 0, RectWidth(window->client_rect), RectHeight(window->client_rect)};
+    return TRUE;
+}
+
+BOOL WINAPI UpdateWindow(HWND hWnd) {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    Window* window = FindWindowLocked(hWnd);
+    if (window == nullptr)
+        return FALSE;
+    if (!window->needs_paint || (window->style & WS_VISIBLE) == 0)
+        return TRUE;
+    SendLocked(lock, hWnd, WM_PAINT, 0, 0);
+    // Without BeginPaint a procedure cannot validate; the paint is done.
+    if ((window = PeekWindowLocked(hWnd)) != nullptr)
+        window->needs_paint = false;
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,428 @@
+// The inner state of our Win32 implementation, shared by its source files
+// and by no one else.
+//
+// Contents: Kind and Object (what a handle names); HandleTable (checked,
+// generation-stamped handles); WindowClass, Window, Dc, Bitmap,
+// AcceleratorTable (the objects); MessageRing, SentMessage and Queue (a
+// thread's messages); ThreadState and ThisThread (per-thread values: id,
+// last error, queue); State and GetState (everything else, behind one mutex);
+// the helpers the files share (lookups, window procedures, faults, display).
+//
+// Locking: one mutex guards the whole State. It is never held while a window
+// procedure, an observer or the backend's message box runs, so they may make
+// any call. Code that called out re-finds its objects by handle afterwards:
+// the window may be gone.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <kelpie/win32_api.h>
+#include "platform/native/display/display.h"
+#include "platform/native/testing/testing.h"
+
+namespace brindle::platform::native {
+
+using testing::Call;
+
+// ---------------------------------------------------------------------------
+// Handles.
+
+enum class Kind : uint8_t {
+    kNone = 0,
+    kWindow = 1,
+    kDc = 2,
+    kBitmap = 3,
+    kAccelerator = 4,
+    kIcon = 5,
+    kCursor = 6,
+};
+
+struct Object {
+    virtual ~Object() = default;
+};
+
+// A handle is (generation << 20) | (kind << 16) | index: 32 bits, as on
+// Windows, so it survives a trip through a LONG. Freed slots wait in a FIFO
+// and are reused only once kReuseDelay others are free, and each reuse bumps
+// the generation, so a stale handle names nothing for a long time.
+class HandleTable {
+public:
+    static constexpr uint32_t kMaxIndex = 0xFFFF;
+    static constexpr size_t kReuseDelay = 1024;
+
+    // 0 when the table is full.
+    uintptr_t Add(Kind kind, std::unique_ptr<Object> object);
+    Object* Find(uintptr_t handle, Kind kind) const;
+    // Destroys the object; the handle is stale afterwards. Never allocates.
+    void Remove(uintptr_t handle);
+    // Removes every object of `kind` for which `remove(object)` holds;
+    // never allocates, so destruction cannot run out of memory.
+    template <typename Predicate>
+    void RemoveIf(Kind kind, Predicate remove) {
+        for (uint32_t i = 1; i < entries_.size(); ++i)
+            if (entries_[i].kind == kind && remove(*entries_[i].object))
+                Remove(Encode(i, kind, entries_[i].generation));
+    }
+    int Count(Kind kind) const;
+    // Handles of every live object of `kind`, oldest slot first.
+    std::vector<uintptr_t> All(Kind kind) const;
+
+private:
+    struct Entry {
+        Kind kind = Kind::kNone;
+        uint16_t generation = 0;
+        std::unique_ptr<Object> object;
+    };
+    static constexpr size_t kKindCount = static_cast<size_t>(Kind::kCursor) + 1;
+
+    static uintptr_t Encode(uint32_t index, Kind kind, uint16_t generation);
+    // The freed slots, oldest first, in a ring at least as long as entries_
+    // (grown in Add), so freeing a slot never allocates.
+    void PushFree(uint32_t index);
+    uint32_t PopFree();
+    void GrowFreeRing();
+
+    std::vector<Entry> entries_ = std::vector<Entry>(1);  // index 0 is never used
+    std::vector<uint32_t> free_ring_;
+    size_t free_head_ = 0;
+    size_t free_count_ = 0;
+    // Live objects per kind, kept with every Add and Remove: the GDI quota is
+    // checked on every creation, and freed slots waiting for reuse make the
+    // table far longer than the number of live objects.
+    int live_[kKindCount] = {};
+};
+
+// ---------------------------------------------------------------------------
+// Objects.
+
+struct WindowClass {
+    std::string name;  // as registered; compared without case
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC procedure = nullptr;
+    int extra_bytes = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON small_icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    int windows = 0;
+    uint64_t order = 0;  // registration order
+};
+
+struct Window : Object {
+    HWND handle = nullptr;
+    WindowClass* window_class = nullptr;
+    WNDPROC procedure = nullptr;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    LONG_PTR user_data = 0;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    HWND parent = nullptr;  // child windows: the parent; top-level: null
+    HWND owner = nullptr;   // top-level windows only
+    DWORD thread = 0;
+    // Both in the parent's client coordinates (the screen's for top-level).
+    RECT window_rect = {};
+    RECT client_rect = {};
+    std::string text;
+    std::vector<unsigned char> extra;  // cbWndExtra bytes
+    // The client pixels, 0x00RRGGBB, top row first, pixel_width per row:
+    // made when first drawn into or presented (EnsurePixelsLocked), empty
+    // until then. pixel_width x pixel_height is the client size either way.
+    std::vector<uint32_t> pixels;
+    int pixel_width = 0;
+    int pixel_height = 0;
+    bool destroying = false;
+    bool freeing = false;  // WM_NCDESTROY is on its way: no new children
+    bool needs_paint = false;
+    bool needs_size = false;  // WM_SIZE and WM_MOVE wait for the first show
+    bool on_display = false;  // mirrored by the backend
+    bool dirty = false;       // pixels newer than the backend's
+    uint64_t last_present_ms = 0;
+};
+
+struct Bitmap : Object {
+    int width = 0;
+    int height = 0;
+    int bits_per_pixel = 32;
+    std::vector<uint32_t> pixels;
+    uintptr_t selected_in = 0;  // the DC holding it, 0 for none
+    bool stock = false;         // the 1x1 bitmap of new memory DCs
+};
+
+struct Dc : Object {
+    enum class Type { kScreen, kWindow, kMemory };
+    Type type = Type::kMemory;
+    HWND window = nullptr;  // kWindow
+    uintptr_t bitmap = 0;   // kMemory: the selected bitmap
+};
+
+struct AcceleratorTable : Object {
+    std::vector<ACCEL> entries;
+};
+
+struct StockObject : Object {};
+
+// ---------------------------------------------------------------------------
+// Queues.
+
+// The posted messages of one thread: a ring that grows by doubling, so
+// posting and taking allocate nothing once it is large enough.
+class MessageRing {
+public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    MSG& at(size_t i) { return slots_[(head_ + i) % slots_.size()]; }
+    void push_back(const MSG& msg);
+    void push_front(const MSG& msg);
+    void erase(size_t i);
+    void clear() { head_ = count_ = 0; }
+
+private:
+    void Grow();
+    std::vector<MSG> slots_;
+    size_t head_ = 0;
+    size_t count_ = 0;
+};
+
+// A SendMessageA to a window of another thread, waiting for its reply.
+struct SentMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT result = 0;
+    DWORD error = 0;  // the sender's last error with the reply, 0 for none
+    bool done = false;
+    struct Queue* reply_to = nullptr;
+};
+
+// Wakes the thread of a queue: on its condition variable, or in the
+// display's wait() while it is the thread waiting there.
+struct QueueWake {
+    std::condition_variable cv;
+    bool in_display_wait = false;
+    void notify_all();  // State::mutex held
+    void wait(std::unique_lock<std::mutex>& lock) { cv.wait(lock); }
+};
+
+struct Queue {
+    DWORD thread = 0;
+    QueueWake wake;
+    MessageRing posted;
+    std::deque<SentMessage*> incoming;
+    bool quit = false;
+    int quit_code = 0;
+    HWND capture = nullptr;
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    std::array<bool, 256> keys_down = {};
+};
+
+// Posted messages a queue holds at most, as Windows' default quota.
+constexpr size_t kPostedMessageQuota = 10000;
+
+struct ThreadState {
+    ThreadState();
+    ~ThreadState();
+    DWORD id = 0;
+    DWORD last_error = 0;
+    std::unique_ptr<Queue> queue;  // registered in State::queues
+};
+ThreadState& ThisThread();
+
+// ---------------------------------------------------------------------------
+// Everything else.
+
+struct Fault {
+    DWORD error = 0;
+    int remaining = 0;
+};
+
+struct FakeClock {
+    bool on = false;
+    DWORD milliseconds = 0;
+    int64_t count = 0;
+    int64_t frequency = 10'000'000;
+};
+
+struct State {
+    State();
+
+    std::mutex mutex;
+    HandleTable handles;
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    // The classes by a hash of their names without case, so finding one
+    // does not grow with the number registered (and allocates nothing).
+    std::unordered_multimap<size_t, WindowClass*> classes_by_name;
+    uint64_t next_class_order = 0;
+    // Class atoms are 0xC000 .. 0xFFFF, as Windows' string atoms; the next
+    // one is looked for from next_atom on, skipping those in use.
+    ATOM next_atom = 0xC000;
+    std::bitset<0x4000> atoms_in_use;
+    std::vector<Window*> windows;  // live windows, creation order
+    std::unordered_map<DWORD, Queue*> queues;
+
+    // Stock objects, alive for the whole process.
+    uintptr_t stock_bitmap = 0;
+    std::vector<std::pair<WORD, uintptr_t>> stock_icons;
+    std::vector<std::pair<WORD, uintptr_t>> stock_cursors;
+
+    // Display.
+    bool display_open = false;                  // the backend in use is open
+    bool display_waiting = false;               // a thread sleeps in its wait()
+    std::vector<DisplayEvent> injected_events;  // requests from tests and signals
+    std::vector<Window*> displayed;             // windows the backend mirrors
+    int screen_override_width = 0;              // > 0: the tests' screen size
+    int screen_override_height = 0;
+
+    // Metrics forced by tests.
+    std::unordered_map<int, int> metric_overrides;
+
+    // Tests.
+    std::array<std::atomic<int>, static_cast<size_t>(Call::kCount)> fault_armed = {};
+    std::array<Fault, static_cast<size_t>(Call::kCount)> faults = {};
+    std::array<std::atomic<bool>, static_cast<size_t>(Call::kCount)> observer_set = {};
+    std::array<std::function<void()>, static_cast<size_t>(Call::kCount)> observers;
+    // Message boxes and timer periods are kept only while a test records
+    // (testing::SetRecording, or Reset); a program never records.
+    bool recording = false;
+    std::vector<testing::ShownMessageBox> message_boxes;
+    int message_box_result = 0;
+    FakeClock clock;
+    std::vector<testing::TimePeriodCall> period_calls;
+    std::vector<UINT> periods_begun;
+
+    std::unordered_set<void*> local_blocks;
+};
+State& GetState();
+
+// ---------------------------------------------------------------------------
+// Shared helpers. "Locked" ones need State::mutex held by the caller.
+
+template <typename T>
+uintptr_t HandleValue(T handle) {
+    return reinterpret_cast<uintptr_t>(handle);
+}
+template <typename T>
+T AsHandle(uintptr_t value) {
+    return reinterpret_cast<T>(value);
+}
+
+void SetError(DWORD error);
+
+// Makes room for one more element, growing geometrically, so that the
+// push_back which follows cannot throw; may throw std::bad_alloc itself.
+template <typename T>
+void ReserveOneMore(std::vector<T>& items) {
+    if (items.size() == items.capacity())
+        items.reserve(items.capacity() < 8 ? 8 : items.capacity() * 2);
+}
+
+// The desktop window: a handle of the window kind in slot 0, which no
+// window ever takes. It answers IsWindow and is every top-level window's
+// parent for SetParent; other calls do not know it.
+inline const HWND kDesktopWindow = reinterpret_cast<HWND>(uintptr_t{0x110000});
+
+// Lookups; null (and the last error set) when the handle is not one.
+Window* FindWindowLocked(HWND hwnd);         // ERROR_INVALID_WINDOW_HANDLE
+Dc* FindDcLocked(HDC hdc);                   // ERROR_INVALID_HANDLE
+Bitmap* FindBitmapLocked(uintptr_t handle);  // ERROR_INVALID_HANDLE
+Window* PeekWindowLocked(HWND hwnd);         // no error set
+
+// The calling thread's queue, made on first use and registered; null, with
+// ERROR_NOT_ENOUGH_MEMORY, when there is no memory to make it.
+Queue* OwnQueueLocked();
+// The calling thread's queue if it has one yet: a thread without one has
+// nothing posted, captured or active.
+Queue* ExistingOwnQueueLocked();
+Queue* QueueOfLocked(DWORD thread);
+
+// Runs a window's procedure with the lock released. The lock is held again
+// on return. 0 when the window is gone.
+LRESULT CallProcedure(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT message, WPARAM wparam,
+                      LPARAM lparam);
+// SendMessageA's work; the lock is held on entry and on return.
+LRESULT SendLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT message, WPARAM wparam,
+                   LPARAM lparam);
+// Runs the sends that other threads are waiting on.
+void ServeIncomingLocked(std::unique_lock<std::mutex>& lock, Queue& queue);
+bool PostLocked(Queue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Faults and observers.
+bool TakeFault(Call call);  // true: fail now (last error already set)
+void Notify(Call call);     // call without the lock
+
+// Window helpers shared by the window and message files.
+bool IsTopLevel(const Window& window);
+HWND TopLevelOf(HWND hwnd);  // locked
+bool IsSelfOrDescendantLocked(HWND ancestor, HWND hwnd);
+POINT ClientOriginOnScreenLocked(const Window& window);
+RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect);
+void ResizePixelsLocked(Window& window);
+// Makes the client pixels if they are not made yet. False (error 8) when
+// the window is larger than a window may hold or memory runs out.
+bool EnsurePixelsLocked(Window& window);
+void FreeWindowLocked(Window& window);  // no messages: handle, DCs, queue entries
+// Stores the window's text; false (error 8) when memory runs out.
+bool StoreTextLocked(Window& window, const char* text);
+
+// Window operations that send messages; the lock is held on entry and on
+// return (and released while procedures run). kSwpParentChanged, ours
+// alone, tells SetWindowPosLocked that the window has a new parent, so its
+// client area moved even where its coordinates did not.
+constexpr UINT kSwpParentChanged = 0x00100000;
+BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND after, int x, int y,
+                        int cx, int cy, UINT flags);
+BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command);
+void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+void SetFocusLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+// WM_SIZE and WM_MOVE with the window's present client size and place.
+void SendSizeAndMoveLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+void DeactivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+MINMAXINFO DefaultMinMaxLocked(const Window& window);
+// Marks the client area for WM_PAINT.
+void InvalidateLocked(Window& window);
+
+// Display helpers.
+const DisplayBackend& DisplayLocked();  // the backend in use, every slot filled
+const DisplayCapabilities& DisplayCapabilitiesLocked();
+bool SelectDisplayLocked(const char* name);  // false: no such backend
+void UseDefaultDisplayLocked();
+bool EnsureDisplayOpenLocked();
+void DisplayScreenSizeLocked(int* width, int* height);
+void SyncDisplayLocked(Window& window);
+void PresentIfDueLocked(Window& window);
+void FlushDisplayLocked();
+void PollDisplayLocked();  // backend and injected events become messages
+void CloseDisplayLocked();
+// Sleeps until the queue is woken or, while this thread waits for the
+// display, until the display has something.
+void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue);
+int RequestCloseOfAllWindowsLocked();
+// A box on the display, or on stderr where none is shown; without the lock.
+int ShowMessageBox(const MessageBoxSpec& box);
+
+WindowClass* FindClassLocked(LPCSTR name, HINSTANCE instance);  // null: none
+
+// Metrics.
+int MetricLocked(int index);
+
+// Time.
+uint64_t MonotonicMilliseconds();
+
+}  // namespace brindle::platform::native

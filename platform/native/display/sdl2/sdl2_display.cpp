@@ -1,0 +1,256 @@
+// The SDL2 display backend's table: the operations the core calls on the
+// program's threads, each handing its work to the display thread or taking
+// what the display thread has made (see display_sdl2.h for the whole).
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "platform/native/display/sdl2/sdl2_display.h"
+#include "platform/native/display/sdl2/sdl2_testing.h"
+
+namespace brindle::platform {
+namespace sdl2 {
+namespace {
+
+void CloseAtExit();
+
+bool Open() {
+    Sdl2State& state = State();
+    std::lock_guard<std::mutex> life(state.lifecycle);
+    if (state.thread.joinable())
+        return true;
+    if (!StartDisplayThread())
+        return false;
+    // A program that ends without closing the display gets its windows
+    // destroyed and SDL quit before the process goes.
+    static const bool hooked = std::atexit(CloseAtExit) == 0;
+    (void)hooked;
+    return true;
+}
+
+void Close() {
+    Sdl2State& state = State();
+    std::lock_guard<std::mutex> life(state.lifecycle);
+    if (state.thread.joinable())
+        StopDisplayThread();
+}
+
+void CloseAtExit() {
+    Close();
+}
+
+void ScreenSize(int* width, int* height) {
+    int w = 0, h = 0;
+    RunOnDisplayThread([&] {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            w = mode.w;
+            h = mode.h;
+        }
+    });
+    *width = w;
+    *height = h;
+}
+
+bool ShowWindow(uint64_t window, const char* title, int x, int y, int client_width,
+                int client_height) {
+    bool shown = false;
+    RunOnDisplayThread([&] {
+        if (FindWindow(window) != nullptr) {
+            shown = true;
+            return;
+        }
+        SDL_Window* sdl = SDL_CreateWindow(title != nullptr ? title : "", x, y, client_width,
+                                           client_height, SDL_WINDOW_SHOWN);
+        if (sdl == nullptr)
+            return;
+        Sdl2Window w;
+        w.id = window;
+        w.window = sdl;
+        w.x_window = XWindowOf(sdl);
+        try {
+            auto slot = std::make_unique<Slot>();
+            slot->id = window;
+            State().windows.push_back(std::move(w));
+            std::lock_guard<std::mutex> lock(State().mutex);
+            State().slots.push_back(std::move(slot));
+        } catch (const std::bad_alloc&) {
+            // No memory to keep the window: it is not shown, and nothing
+            // is thrown on the display thread.
+            if (!State().windows.empty() && State().windows.back().window == sdl)
+                State().windows.pop_back();
+            SDL_DestroyWindow(sdl);
+            return;
+        }
+        shown = true;
+    });
+    return shown;
+}
+
+void HideWindow(uint64_t window) {
+    RunOnDisplayThread([&] {
+        Sdl2State& state = State();
+        Frame shown;
+        for (auto it = state.windows.begin(); it != state.windows.end(); ++it) {
+            if (it->id != window)
+                continue;
+            ForgetXWindow(it->x_window);
+            SDL_DestroyWindow(it->window);
+            shown = std::move(it->shown);
+            state.windows.erase(it);
+            break;
+        }
+        if (state.focused == window)
+            state.focused = 0;
+        std::lock_guard<std::mutex> lock(state.mutex);
+        PoolLocked(shown);
+        for (auto it = state.slots.begin(); it != state.slots.end(); ++it) {
+            if ((*it)->id != window)
+                continue;
+            PoolLocked((*it)->newest);
+            PoolLocked((*it)->spare);
+            state.slots.erase(it);
+            break;
+        }
+    });
+}
+
+void UpdateWindow(uint64_t window, const char* title, int x, int y, int client_width,
+                  int client_height) {
+    RunOnDisplayThread([&] {
+        Sdl2Window* w = FindWindow(window);
+        if (w == nullptr)
+            return;
+        SDL_SetWindowTitle(w->window, title != nullptr ? title : "");
+        int old_width = 0, old_height = 0;
+        SDL_GetWindowSize(w->window, &old_width, &old_height);
+        if (old_width != client_width || old_height != client_height) {
+            SDL_SetWindowSize(w->window, client_width, client_height);
+            // The core's buffer is remade for the new size: the kept pointer
+            // goes, and so do the frames of the old size.
+            w->shown.width = w->shown.height = 0;
+            std::lock_guard<std::mutex> lock(State().mutex);
+            if (Slot* slot = FindSlotLocked(window)) {
+                slot->held = nullptr;
+                slot->fresh = false;
+                slot->shown = slot->copies;
+            }
+        }
+        SDL_SetWindowPosition(w->window, x, y);
+    });
+}
+
+void Present(uint64_t window, const uint32_t* pixels, int width, int height, int stride) {
+    std::unique_lock<std::mutex> lock(State().mutex);
+    if (Slot* slot = FindSlotLocked(window))
+        CopyOrHoldLocked(lock, *slot, pixels, width, height, stride);
+}
+
+bool PollEvent(DisplayEvent* event) {
+    Sdl2State& state = State();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    // The loop calls this between its passes, so pixels held back by the
+    // copying pace are copied here once it allows, even when no more come.
+    if (state.running)
+        CopyDueHeldLocked(lock);
+    if (state.translated.empty())
+        return false;
+    *event = state.translated.front();
+    state.translated.pop_front();
+    return true;
+}
+
+// Modal: SDL runs the box's own loop on the display thread, and the caller
+// waits until it is dismissed. 0 when no box can be shown.
+int MessageBox(const MessageBoxSpec& box) {
+    int answer = 0;
+    RunOnDisplayThread([&] { answer = ShowBox(box); });
+    return answer;
+}
+
+void Wait(int timeout_ms) {
+    Sdl2State& state = State();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    // Pixels held back are copied by the next poll_event: wake for it then
+    // (not once the display is gone: nothing would copy them).
+    int limit = state.running ? MsUntilHeldDueLocked() : -1;
+    if (timeout_ms >= 0 && (limit < 0 || timeout_ms < limit))
+        limit = timeout_ms;
+    const auto ready = [&] { return state.woken || !state.translated.empty(); };
+    if (limit < 0)
+        state.events.wait(lock, ready);
+    else
+        state.events.wait_for(lock, std::chrono::milliseconds(limit), ready);
+    state.woken = false;
+}
+
+void Wake() {
+    Sdl2State& state = State();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.woken = true;
+    }
+    state.events.notify_all();
+}
+
+}  // namespace
+}  // namespace sdl2
+
+namespace testing {
+
+void FlushSdl2Display() {
+    using namespace sdl2;
+    Sdl2State& state = State();
+    {
+        std::unique_lock<std::mutex> lock(state.mutex);
+        if (!state.running)
+            return;
+        std::vector<std::pair<uint64_t, uint64_t>> wanted;
+        for (const std::unique_ptr<Slot>& slot : state.slots)
+            wanted.emplace_back(slot->id, slot->copies);
+        state.done.wait(lock, [&] {
+            if (!state.running)
+                return true;
+            for (const auto& [id, copies] : wanted) {
+                const Slot* slot = FindSlotLocked(id);
+                if (slot != nullptr && slot->shown < copies)
+                    return false;
+            }
+            return true;
+        });
+    }
+    RunOnDisplayThread([] { PumpEvents(); });
+}
+
+bool Sdl2DisplayThreadBlocksBrokenPipe() {
+    bool blocked = false;
+    const bool ran = sdl2::RunOnDisplayThread([&blocked] {
+        sigset_t mask;
+        sigemptyset(&mask);
+        blocked =
+            pthread_sigmask(SIG_BLOCK, nullptr, &mask) == 0 && sigismember(&mask, SIGPIPE) == 1;
+    });
+    return ran && blocked;
+}
+
+}  // namespace testing
+
+extern const DisplayBackend kSdl2Display;
+const DisplayBackend kSdl2Display = {
+    .open = sdl2::Open,
+    .close = sdl2::Close,
+    .screen_size = sdl2::ScreenSize,
+    .show_window = sdl2::ShowWindow,
+    .hide_window = sdl2::HideWindow,
+    .update_window = sdl2::UpdateWindow,
+    .present = sdl2::Present,
+    .poll_event = sdl2::PollEvent,
+    .message_box = sdl2::MessageBox,
+    .wait = sdl2::Wait,
+    .wake = sdl2::Wake,
+};
+
+}  // namespace brindle::platform
