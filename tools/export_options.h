@@ -1,8 +1,4 @@
 // The exporter's command line: what it asks for and how it is read.
-//
-// Types and functions in this file: ExportFormat, NamePattern,
-// ExportOptions, ParsedArguments, ParseExportArguments, ParseNamePattern,
-// ExportUsage, TextureFileName.
 #pragma once
 
 #include <cstdint>

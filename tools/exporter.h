@@ -1,7 +1,4 @@
 // The exporter as a whole: command line in, files or bytes out.
-//
-// Functions in this file: RunExporter, ExportTextures, EncodeRawTexture,
-// ResolveJobs, VersionText.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,5 @@
 // Output files: whole or not at all where that is possible, and never a
 // replacement of anything the user did not name.
-//
-// Classes and functions in this file: ExportError, OutputFile,
-// RemoveTemporariesOnInterrupt, InterruptRemovesEmptyDirectories,
-// WriteToStream, DescribeFailure, IsWindowsDeviceName, IsWindowsConsoleName.
 #pragma once
 
 #include <cstddef>
