@@ -9,8 +9,6 @@
 namespace brindle::platform::native {
 namespace {
 
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
 constexpr LPARAM kAltDown = LPARAM{1} << 29;
 constexpr LPARAM kRepeat = LPARAM{1} << 30;  // the key was down before
 
