@@ -46,7 +46,8 @@ struct RunSetup {
     bool append_stdout = false;  // opened as >> opens it, not truncated
     rlim_t file_size_limit = RLIM_INFINITY;
     rlim_t address_space_limit = RLIM_INFINITY;
-    int ignored_signal = 0;  // started with this signal ignored, as nohup does
+    int ignored_signal = 0;       // started with this signal ignored, as nohup does
+    bool sigxfsz_ignored = true;  // with a file-size limit: writes past it fail with EFBIG
 };
 
 // A running exporter whose standard output and error go to capture files.
@@ -77,8 +78,8 @@ public:
                 setrlimit(RLIMIT_AS, &limit);
             }
             if (setup.file_size_limit != RLIM_INFINITY) {
-                // Writes beyond the limit then fail with EFBIG instead of a signal.
-                std::signal(SIGXFSZ, SIG_IGN);
+                if (setup.sigxfsz_ignored)
+                    std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit{setup.file_size_limit, setup.file_size_limit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
@@ -423,19 +424,27 @@ TEST(ExporterProcess, BadRequestsFailWithOneLineAndLeaveNothing) {
 }
 
 TEST(ExporterProcess, FailedWriteKeepsThePreviousFile) {
-    // The file system refuses the second texture: the export fails as a whole.
-    TempDir dir;
-    const auto target = dir / "out.raw";
-    WriteFileText(target, "previous");
-    RunSetup setup;
-    setup.file_size_limit = kTextureBytes + 1000;
-    const RunResult result =
-        RunExporter({"--count", "3", "--jobs", "2", "--output", target.string()}, setup);
-    ExpectOneErrorLine(result);
-    EXPECT_NE(result.err.find(target.string()), std::string::npos) << result.err;
-    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
-    const std::vector<uint8_t> kept = ReadFileBytes(target);
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
+    // The file system refuses the second texture: the export fails as a
+    // whole, whether SIGXFSZ would end the process (as under a shell's
+    // ulimit -f) or was ignored when it started.
+    for (const bool sigxfsz_ignored : {false, true}) {
+        SCOPED_TRACE(sigxfsz_ignored ? "SIGXFSZ ignored" : "SIGXFSZ by default");
+        TempDir dir;
+        const auto target = dir / "out.raw";
+        WriteFileText(target, "previous");
+        RunSetup setup;
+        setup.file_size_limit = kTextureBytes + 1000;
+        setup.sigxfsz_ignored = sigxfsz_ignored;
+        const RunResult result =
+            RunExporter({"--count", "3", "--jobs", "2", "--output", target.string()}, setup);
+        EXPECT_EQ(result.signal, 0);
+        ExpectOneErrorLine(result);
+        EXPECT_EQ(result.err,
+                  "brindle-export: cannot write '" + target.string() + "': File too large\n");
+        EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
+        const std::vector<uint8_t> kept = ReadFileBytes(target);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
+    }
 }
 
 // The system's full device, made anew in the test's own directory: writes
