@@ -54,6 +54,10 @@ fs::path FinalPathOf(const fs::path& target) {
 
 }  // namespace
 
+std::FILE* output_file_detail::OpenToRewrite(const fs::path& path) {
+    return _wfopen(path.c_str(), L"wb");
+}
+
 OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     std::error_code ignored;
     const fs::file_status status = fs::status(target_, ignored);
