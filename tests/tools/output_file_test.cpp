@@ -15,7 +15,9 @@
 
 #include "tests/tools/temp_dir.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -109,6 +111,24 @@ TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
     EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"sub"});
     EXPECT_TRUE(ListDirectory(dir / "sub").empty());
 }
+
+#ifdef _WIN32
+// A replaced file keeps the attributes its user gave it (and on Windows its
+// security descriptor, which ReplaceFileW keeps and Wine does not model).
+TEST(OutputFile, AReplacedFileKeepsItsAttributes) {
+    TempDir dir;
+    const auto target = dir / "out.raw";
+    WriteFileText(target, "old");
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    OutputFile file(target);
+    file.Write("new", 3);
+    file.Commit();
+    EXPECT_EQ(ReadFileBytes(target), Bytes("new"));
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u) << std::hex << attributes;
+    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
+}
+#endif
 
 #ifndef _WIN32
 
