@@ -228,14 +228,13 @@ std::string OutputHelp() {
 
 std::string MakeUsage() {
     const std::string formats = FormatNames("|");
-    std::string usage = "Usage: brindle-export [-n N] [--first N] [--seed N] [-f " + formats +
-                        "] [-o PATH]\n"
-                        "                      [--name PATTERN] [-j N]\n"
-                        "       brindle-export --mosaic PASSES -o FILE.png|- [-j N]\n"
-                        "       brindle-export -V | -h\n"
-                        "\n"
-                        "Saves textures of the Brindle sequence (texture 0 is the first after "
-                        "seeding\nwith 0).\n\n";
+    std::string usage =
+        "Usage: brindle-export [OPTION]...\n"
+        "  or:  brindle-export --mosaic PASSES -o FILE.png|- [-j N]\n"
+        "  or:  brindle-export -V | -h\n"
+        "\n"
+        "Saves textures of the Brindle sequence (texture 0 is the first after seeding\n"
+        "with 0) as raw bytes, one PNG file each, or a stream of PPM images.\n\n";
     for (const OptionRow& option : kOptions) {
         std::string lead = "  ";
         if (option.short_name != 0)
