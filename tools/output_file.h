@@ -69,6 +69,11 @@ private:
     int tracking_slot_ = -1;
     std::FILE* file_ = nullptr;
     bool in_place_ = false;
+    // Whether the final target existed when it was opened (Windows):
+    // ReplaceFileW and its attributes are for such a file only, and a new
+    // name is looked up no more often than needed, as each lookup of a
+    // missing name in a large directory reads all of it under Wine.
+    bool replacing_ = false;
     // A target that is filled in place from the finished temporary: one with
     // other hard links, or one in a sticky directory that this user may write
     // but not replace.

@@ -71,7 +71,8 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
         throw ExportError("cannot write " + Quoted(target_.string()) + ": it is read-only");
     }
-    OpenTemporary(fs::exists(status) ? FinalPathOf(target_) : target_, 0);
+    replacing_ = fs::exists(status);
+    OpenTemporary(replacing_ ? FinalPathOf(target_) : target_, 0);
 }
 
 void OutputFile::OpenInPlace(int) {
@@ -131,7 +132,8 @@ void OutputFile::ReplaceTargetWithTemporary() {
     // none of them.
     constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = GetFileAttributesW(replaced_.c_str());
+    const DWORD attributes =
+        replacing_ ? GetFileAttributesW(replaced_.c_str()) : INVALID_FILE_ATTRIBUTES;
     const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     const bool replaced =
         existed && ReplaceFileW(replaced_.c_str(), temporary_.c_str(), nullptr,
