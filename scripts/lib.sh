@@ -32,7 +32,7 @@ BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libdeflat
 BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev libpng-dev)
 BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
   g++-aarch64-linux-gnu qemu-user xvfb xauth xdotool imagemagick x11-utils python3 tmux
-  man-db bash-completion parallel)
+  man-db bash-completion parallel clang-14 libclang-rt-14-dev)
 
 # Starts an Xvfb of the script's own on a free display and exports DISPLAY,
 # whatever display the caller has: nothing of the build's is drawn on the
