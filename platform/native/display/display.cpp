@@ -15,7 +15,9 @@
 // whatever wakes its queue also wakes the backend; it delivers the display's
 // events to every queue. A backend that can only be polled is looked at
 // every kPollSliceMs.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -29,10 +31,6 @@ namespace {
 constexpr uint64_t kPresentIntervalMs = 16;
 // How long a thread sleeps between looks at a backend that cannot wake it.
 constexpr auto kPollSlice = std::chrono::milliseconds(10);
-
-constexpr LPARAM kAltDown = LPARAM{1} << 29;
-constexpr LPARAM kWasDown = LPARAM{1} << 30;
-constexpr LPARAM kReleased = LPARAM{1} << 31;
 
 // The backend in use, its slots filled.
 struct ActiveDisplay {
@@ -84,23 +82,6 @@ void PresentLocked(Window& window) {
     window.last_present_ms = MonotonicMilliseconds();
 }
 
-void PostKeyLocked(Window& window, const DisplayEvent& event) {
-    const bool down = event.kind == DisplayEvent::Kind::kKeyDown;
-    const bool system = event.alt || event.key == VK_F10;
-    UINT message = down ? WM_KEYDOWN : WM_KEYUP;
-    if (system)
-        message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-    LPARAM lparam = 1;  // repeat count
-    if (event.alt)
-        lparam |= kAltDown;
-    if (!down)
-        lparam |= kWasDown | kReleased;
-    else if (event.repeat > 0)
-        lparam |= kWasDown;
-    if (Queue* queue = QueueOfLocked(window.thread))
-        PostLocked(*queue, window.handle, message, event.key, lparam);
-}
-
 void DeliverLocked(const DisplayEvent& event) {
     Window* window = PeekWindowLocked(AsHandle<HWND>(event.window));
     if (window == nullptr || window->destroying)
@@ -110,12 +91,11 @@ void DeliverLocked(const DisplayEvent& event) {
             if (Queue* queue = QueueOfLocked(window->thread))
                 PostLocked(*queue, window->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
-        case DisplayEvent::Kind::kKeyDown:
-        case DisplayEvent::Kind::kKeyUp:
-            PostKeyLocked(*window, event);
-            break;
         case DisplayEvent::Kind::kExposed:
             window->dirty = true;
+            break;
+        default:
+            DeliverInputLocked(event);
             break;
     }
 }
@@ -216,7 +196,15 @@ void SyncDisplayLocked(Window& window) {
             return;
         }
         window.on_display = true;
-    } else {
+        // A thick frame is the user's to resize; a minimised or maximised
+        // window shows so.
+        display.set_resizable(id, (window.style & WS_THICKFRAME) != 0);
+        if (window.shown != Window::Shown::kNormal)
+            display.set_state(id, window.shown == Window::Shown::kMinimized
+                                      ? DisplayEvent::Kind::kMinimized
+                                      : DisplayEvent::Kind::kMaximized);
+    } else if (!window.from_display) {
+        // What the display itself reported needs no telling back.
         display.update_window(id, window.text.c_str(), origin.x, origin.y, window.pixel_width,
                               window.pixel_height);
     }
@@ -249,7 +237,7 @@ void PollDisplayLocked() {
         DeliverLocked(event);
 }
 
-void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
+void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue, int64_t timeout_ms) {
     State& state = GetState();
     const bool watching = state.display_open && !state.displayed.empty();
     const DisplayCapabilities& capabilities = DisplayCapabilitiesLocked();
@@ -260,17 +248,23 @@ void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
         state.display_waiting = true;
         queue.wake.in_display_wait = true;
         lock.unlock();
-        display.wait(-1);
+        display.wait(timeout_ms < 0 ? -1
+                                    : static_cast<int>(std::min<int64_t>(timeout_ms, INT_MAX)));
         lock.lock();
         queue.wake.in_display_wait = false;
         state.display_waiting = false;
         HandOverDisplayWaitLocked();
         return;
     }
+    auto limit = std::chrono::milliseconds::max();
+    if (timeout_ms >= 0)
+        limit = std::chrono::milliseconds(timeout_ms);
     if (watching && capabilities.needs_polling)
-        queue.wake.cv.wait_for(lock, kPollSlice);
-    else
+        limit = std::min<std::chrono::milliseconds>(limit, kPollSlice);
+    if (limit == std::chrono::milliseconds::max())
         queue.wake.cv.wait(lock);
+    else
+        queue.wake.cv.wait_for(lock, limit);
 }
 
 void QueueWake::notify_all() {

@@ -98,6 +98,13 @@ void ForgetXConnection();
 
 // Destroys the windows and quits SDL: the display thread's last SDL calls.
 void StopSdl() {
+    for (SDL_Cursor*& cursor : State().cursors) {
+        if (cursor != nullptr)
+            SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    State().buttons_held = 0;
+    State().pointer_window = State().capture_window = 0;
     for (Sdl2Window& w : State().windows)
         DestroySdlWindow(w);
     State().windows.clear();
@@ -348,9 +355,12 @@ void Loop() {
     // presentation wait in its queue, not on the socket: the pump comes
     // last before sleeping.
     while (!RunJobs()) {
-        const int next_frame = PresentAllDue();
+        int next = PresentAllDue();
         PumpEvents();
-        Sleep(next_frame);
+        // A pointer followed outside the windows is looked at again soon.
+        if (FollowingPointer())
+            next = next < 0 ? kFollowPointerMs : std::min(next, kFollowPointerMs);
+        Sleep(next);
     }
 }
 
@@ -427,6 +437,7 @@ void PumpEvents() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         Translate(e, &translated);
+    FollowPointer(&translated);
     if (translated.empty())
         return;
     {
