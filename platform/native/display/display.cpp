@@ -5,9 +5,8 @@
 //
 // The user's close request is posted as WM_SYSCOMMAND with SC_CLOSE, as
 // Windows does for the caption's close button; the default procedure turns
-// it into WM_CLOSE, and WM_CLOSE's default destroys the window. Keys are
-// posted as WM_KEYDOWN / WM_KEYUP, or with Alt (and for F10) as
-// WM_SYSKEYDOWN / WM_SYSKEYUP with bit 29 of lParam set.
+// it into WM_CLOSE, and WM_CLOSE's default destroys the window. The other
+// events (keys, the mouse, the focus, the user's resizing) are input.cpp's.
 //
 // Waiting: a thread with nothing to retrieve sleeps on its queue's
 // condition variable. While windows are shown on a backend that can wait,
@@ -27,8 +26,6 @@ namespace brindle::platform {
 namespace native {
 namespace {
 
-// Presenting more often than a display refreshes shows nothing more.
-constexpr uint64_t kPresentIntervalMs = 16;
 // How long a thread sleeps between looks at a backend that cannot wake it.
 constexpr auto kPollSlice = std::chrono::milliseconds(10);
 
@@ -74,8 +71,12 @@ const ActiveDisplay& ActiveLocked() {
 }
 
 void PresentLocked(Window& window) {
-    if (!window.on_display || !EnsurePixelsLocked(window))
+    if (!window.on_display)
         return;
+    if (!EnsurePixelsLocked(window)) {
+        window.dirty = false;  // no memory for pixels: nothing to show
+        return;
+    }
     DisplayLocked().present(HandleValue(window.handle), window.pixels.data(), window.pixel_width,
                             window.pixel_height, window.pixel_width);
     window.dirty = false;
@@ -219,7 +220,22 @@ void PresentIfDueLocked(Window& window) {
 void FlushDisplayLocked() {
     for (Window* window : GetState().displayed)
         if (window->dirty)
-            PresentLocked(*window);
+            PresentIfDueLocked(*window);
+}
+
+int MsUntilPresentDueLocked() {
+    const uint64_t now = MonotonicMilliseconds();
+    int soonest = -1;
+    for (const Window* window : GetState().displayed) {
+        if (!window->dirty)
+            continue;
+        const uint64_t passed = now - window->last_present_ms;
+        const int left =
+            passed >= kPresentIntervalMs ? 0 : static_cast<int>(kPresentIntervalMs - passed);
+        if (soonest < 0 || left < soonest)
+            soonest = left;
+    }
+    return soonest;
 }
 
 void PollDisplayLocked() {
@@ -241,6 +257,15 @@ void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue, int64_
     State& state = GetState();
     const bool watching = state.display_open && !state.displayed.empty();
     const DisplayCapabilities& capabilities = DisplayCapabilitiesLocked();
+    // Pixels drawn within the last interval are presented when it ends, by
+    // the thread that then looks at its queue again.
+    const int present_due = MsUntilPresentDueLocked();
+    // The sooner of a presentation and the queue's next timer.
+    int wait_ms = present_due;
+    if (timeout_ms >= 0) {
+        const int timer_ms = static_cast<int>(std::min<int64_t>(timeout_ms, INT_MAX));
+        wait_ms = wait_ms < 0 ? timer_ms : std::min(wait_ms, timer_ms);
+    }
     if (watching && capabilities.can_wait && !state.display_waiting) {
         // The backend's wait() runs without the lock; a post meanwhile
         // reaches it through wake(), which also counts when it comes first.
@@ -248,23 +273,22 @@ void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue, int64_
         state.display_waiting = true;
         queue.wake.in_display_wait = true;
         lock.unlock();
-        display.wait(timeout_ms < 0 ? -1
-                                    : static_cast<int>(std::min<int64_t>(timeout_ms, INT_MAX)));
+        display.wait(wait_ms);
         lock.lock();
         queue.wake.in_display_wait = false;
         state.display_waiting = false;
         HandOverDisplayWaitLocked();
         return;
     }
-    auto limit = std::chrono::milliseconds::max();
-    if (timeout_ms >= 0)
-        limit = std::chrono::milliseconds(timeout_ms);
+    auto slice = std::chrono::milliseconds::max();
     if (watching && capabilities.needs_polling)
-        limit = std::min<std::chrono::milliseconds>(limit, kPollSlice);
-    if (limit == std::chrono::milliseconds::max())
+        slice = kPollSlice;
+    if (wait_ms >= 0)
+        slice = std::min(slice, std::chrono::milliseconds(wait_ms));
+    if (slice == std::chrono::milliseconds::max())
         queue.wake.cv.wait(lock);
     else
-        queue.wake.cv.wait_for(lock, limit);
+        queue.wake.cv.wait_for(lock, slice);
 }
 
 void QueueWake::notify_all() {

@@ -147,7 +147,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, std::vector<DisplayEvent>* o
     DisplayEvent event{DisplayEvent::Kind::kExposed, w->id};
     switch (e.event) {
         case SDL_WINDOWEVENT_EXPOSED:
-            w->pending = true;  // shown again at the next due presentation
+            w->pending = true;  // shown again before the thread sleeps
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             State().focused = w->id;

@@ -1,8 +1,8 @@
 // The SDL2 display thread: it initialises and quits SDL, runs the jobs the
 // program's threads post, pumps and translates the X server's events and
 // presents the frames. Between those it sleeps in poll() on the X server's
-// socket and on an eventfd that jobs and new frames write to, for no longer
-// than the next due frame, so an idle display costs nothing.
+// socket and on an eventfd that jobs and new frames write to, so an idle
+// display costs nothing.
 //
 // A lost X connection (the server ends, or kills this client): Xlib calls
 // its I/O error handler, which must not return (Xlib would end the process
@@ -300,8 +300,9 @@ void ForgetXConnection() {}
 
 // The loop ----------------------------------------------------------------
 
-// Sleeps until the X server sends something, a job or frame writes the
-// eventfd, or `timeout_ms` passes (-1: no limit).
+// Sleeps until the X server sends something or a job or frame writes the
+// eventfd, or `timeout_ms` passes (-1: no limit); without a socket to
+// watch, for a pump's interval at most.
 void Sleep(int timeout_ms) {
     Sdl2State& state = State();
     {
@@ -355,12 +356,10 @@ void Loop() {
     // presentation wait in its queue, not on the socket: the pump comes
     // last before sleeping.
     while (!RunJobs()) {
-        int next = PresentAllDue();
+        PresentAllFresh();
         PumpEvents();
         // A pointer followed outside the windows is looked at again soon.
-        if (FollowingPointer())
-            next = next < 0 ? kFollowPointerMs : std::min(next, kFollowPointerMs);
-        Sleep(next);
+        Sleep(FollowingPointer() ? kFollowPointerMs : -1);
     }
 }
 
