@@ -111,7 +111,9 @@ void Reset() {
         queue->quit = false;
         queue->quit_code = 0;
         queue->capture = queue->active = queue->focus = nullptr;
-        queue->keys_down.fill(false);
+        queue->key_state.fill(0);
+        queue->input.clear();
+        queue->timers.clear();
     }
     TestState& tests = Tests();
     for (size_t i = 0; i < kCalls; ++i) {
@@ -132,6 +134,10 @@ void Reset() {
     for (void* block : state.local_blocks)
         std::free(block);
     state.local_blocks.clear();
+    state.async_keys.fill(0);
+    state.pointer = {};
+    state.cursor = nullptr;
+    state.last_click = {};
     // Back to the default display, in memory: tests never open real windows.
     native::CloseDisplayLocked();
     native::UseDefaultDisplayLocked();
