@@ -409,8 +409,8 @@ TEST_F(MessageTest, TranslateMessageMakesTheKeypadsOperatorsAndPoint) {
 }
 
 // Shift held or released, as TranslateMessage reads it: natively the
-// thread's key state follows the key messages it retrieves; on Windows it is
-// set directly.
+// thread's key state follows the keys it retrieves from the user; on
+// Windows it is set directly.
 void HoldShift(HWND hwnd, bool down) {
 #if defined(_WIN32)
     (void)hwnd;
@@ -419,9 +419,10 @@ void HoldShift(HWND hwnd, bool down) {
     state[VK_SHIFT] = down ? 0x80 : 0;
     SetKeyboardState(state);
 #else
-    const LPARAM scan = LPARAM{0x2A} << 16;
-    PostMessageA(hwnd, down ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT,
-                 down ? 1 | scan : 1 | scan | (LPARAM{3} << 30));
+    if (down)
+        brindle::platform::testing::KeyDown(hwnd, VK_SHIFT);
+    else
+        brindle::platform::testing::KeyUp(hwnd, VK_SHIFT);
     MSG msg;
     PeekMessageA(&msg, hwnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
 #endif
