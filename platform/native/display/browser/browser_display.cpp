@@ -4,19 +4,20 @@
 // What it does: each window as a frame with its caption, title and close
 // button around a canvas of its client area, placed where the core puts it
 // with the page's viewport as the screen; the tab's title is the window's;
-// the close button and the keyboard (Win32 virtual-key codes) as events;
-// modal message boxes as HTML dialogs. What it does not: the mouse in the
-// client area, text input, moving or resizing a window by its frame,
-// non-top-level windows.
+// the close button, the keyboard (Win32 virtual-key codes), the pointer over
+// the client area (moves, buttons, the wheel) and the keyboard focus as
+// events; the standard cursors; modal message boxes as HTML dialogs. What it
+// does not: moving, resizing, minimising or maximising a window by its
+// frame, non-top-level windows.
 //
 // One thread: the program runs on the browser's main thread, which the
 // browser needs back to draw the page and to take the user's input. The
 // program gives it back inside the message calls, never elsewhere:
 // poll_event, at most once per animation frame, suspends the program
 // (Asyncify) until the next frame has been drawn; wait() suspends it until
-// the user asks for something. present() only takes note of the newest
-// pixels; they are converted to the canvas's RGBA once per frame, just
-// before the program gives the thread back, and drawn at the frame.
+// the user asks for something. present() copies the pixels it is given
+// (the core presents at most once per present interval), converted to the
+// canvas's RGBA, and each animation frame draws the newest.
 //
 // The core calls the slots with its lock held, but without threads that
 // lock keeps nothing else out, and while the program is suspended only the
@@ -24,6 +25,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -40,11 +42,10 @@ namespace {
 struct BrowserWindow {
     uint64_t id = 0;  // the core's
     int page_id = 0;  // the page's
-    const uint32_t* pixels = nullptr;
-    int width = 0, height = 0, stride = 0;
-    bool fresh = false;  // pixels newer than what the page was given
-    double updates = 0;  // presents so far
+    // The newest presented pixels as the canvas takes them.
     std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    bool fresh = false;  // newer than what the page was given
 };
 
 struct BrowserState {
@@ -85,10 +86,10 @@ struct FrameMetrics {
 const FrameMetrics kFrameMetrics;
 
 // 0x00RRGGBB into the canvas's bytes R, G, B, 255.
-void ConvertToRgba(const BrowserWindow& window, uint8_t* out) {
-    for (int row = 0; row < window.height; ++row) {
-        const uint32_t* in = window.pixels + static_cast<size_t>(row) * window.stride;
-        for (int column = 0; column < window.width; ++column, out += 4) {
+void ConvertToRgba(const uint32_t* pixels, int width, int height, int stride, uint8_t* out) {
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* in = pixels + static_cast<size_t>(row) * stride;
+        for (int column = 0; column < width; ++column, out += 4) {
             const uint32_t pixel = in[column];
             out[0] = static_cast<uint8_t>(pixel >> 16);
             out[1] = static_cast<uint8_t>(pixel >> 8);
@@ -101,17 +102,9 @@ void ConvertToRgba(const BrowserWindow& window, uint8_t* out) {
 // Hands the page the newest pixels of every window that has new ones.
 void StageFreshPixels() {
     for (const auto& window : State().windows) {
-        if (!window->fresh || window->pixels == nullptr)
+        if (!window->fresh)
             continue;
-        const size_t bytes = static_cast<size_t>(window->width) * window->height * 4;
-        try {
-            window->rgba.resize(bytes);
-        } catch (const std::bad_alloc&) {
-            continue;  // shown at a later frame, when there is memory again
-        }
-        ConvertToRgba(*window, window->rgba.data());
-        brindle_page_stage(window->page_id, window->rgba.data(), window->width, window->height,
-                           window->updates);
+        brindle_page_stage(window->page_id, window->rgba.data(), window->width, window->height);
         window->fresh = false;
     }
 }
@@ -190,38 +183,66 @@ void Update(uint64_t id, const char* title, int x, int y, int width, int height)
     BrowserWindow* window = WindowById(id);
     if (window == nullptr)
         return;
-    // The pixels the core gave are about to go: nothing of them is read
-    // until the next present.
-    window->pixels = nullptr;
+    // Pixels of the old size are not drawn on the new canvas.
     window->fresh = false;
     brindle_page_update(window->page_id, title, x, y, width, height);
 }
 
 void Present(uint64_t id, const uint32_t* pixels, int width, int height, int stride) {
     BrowserWindow* window = WindowById(id);
-    if (window == nullptr)
+    if (window == nullptr || width <= 0 || height <= 0)
         return;
-    window->pixels = pixels;
+    // Pixels handed to the page may still wait for their frame (after a
+    // wait() that an event ended early): they are overwritten in place by
+    // newer ones, which the frame then draws, but a buffer that must move
+    // is taken back from the page first.
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    if (bytes > window->rgba.capacity())
+        brindle_page_stage(window->page_id, nullptr, 0, 0);
+    try {
+        window->rgba.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return;  // the canvas keeps the pixels it has
+    }
+    ConvertToRgba(pixels, width, height, stride, window->rgba.data());
     window->width = width;
     window->height = height;
-    window->stride = stride;
     window->fresh = true;
-    window->updates += 1;
+}
+
+// The page's event in the seam's terms; false for a kind it does not know.
+bool Translate(const int32_t* f, uint64_t window, DisplayEvent* event) {
+    using Kind = DisplayEvent::Kind;
+    constexpr Kind kKinds[] = {Kind::kCloseRequest, Kind::kKeyDown,     Kind::kKeyUp,
+                               Kind::kMouseMove,    Kind::kButtonDown,  Kind::kButtonUp,
+                               Kind::kWheel,        Kind::kFocusGained, Kind::kFocusLost};
+    constexpr DisplayEvent::Button kButtons[] = {
+        DisplayEvent::Button::kLeft, DisplayEvent::Button::kMiddle, DisplayEvent::Button::kRight};
+    const int32_t kind = f[kPageEventKind], button = f[kPageEventButton];
+    if (kind < 0 || kind >= static_cast<int32_t>(std::size(kKinds)) || button < 0 ||
+        button >= static_cast<int32_t>(std::size(kButtons)))
+        return false;
+    *event = DisplayEvent{kKinds[kind], window};
+    event->key = static_cast<uint32_t>(f[kPageEventKey]);
+    event->alt = f[kPageEventAlt] != 0;
+    event->repeat = static_cast<uint32_t>(f[kPageEventRepeat]);
+    event->extended = f[kPageEventExtended] != 0;
+    event->x = f[kPageEventX];
+    event->y = f[kPageEventY];
+    event->button = kButtons[button];
+    event->delta = f[kPageEventDelta];
+    event->horizontal = f[kPageEventHorizontal] != 0;
+    return true;
 }
 
 bool PollEvent(DisplayEvent* event) {
     YieldIfFrameDue();
-    int kind = 0, page_id = 0, key = 0, alt = 0, repeat = 0;
-    while (brindle_page_take_event(&kind, &page_id, &key, &alt, &repeat) != 0) {
-        const BrowserWindow* window = WindowByPageId(page_id);
-        if (window == nullptr)
-            continue;  // a window hidden since the user's request
-        event->kind = static_cast<DisplayEvent::Kind>(kind);
-        event->window = window->id;
-        event->key = static_cast<uint32_t>(key);
-        event->alt = alt != 0;
-        event->repeat = static_cast<uint32_t>(repeat);
-        return true;
+    int32_t fields[kPageEventFields] = {};
+    while (brindle_page_take_event(fields) != 0) {
+        const BrowserWindow* window = WindowByPageId(fields[kPageEventWindow]);
+        // A window hidden since the user's request takes no more events.
+        if (window != nullptr && Translate(fields, window->id, event))
+            return true;
     }
     return false;
 }
@@ -241,6 +262,15 @@ void Wait(int timeout_ms) {
 // the wake for the next wait().
 void Wake() {
     State().woken = true;
+}
+
+void SetCursor(PointerShape shape) {
+    // CSS cursors by PointerShape, in its order.
+    constexpr const char* kCursors[] = {
+        "none",        "default",   "text",      "wait", "crosshair",   "progress", "nwse-resize",
+        "nesw-resize", "ew-resize", "ns-resize", "move", "not-allowed", "pointer"};
+    const auto index = static_cast<size_t>(shape);
+    brindle_page_set_cursor(index < std::size(kCursors) ? kCursors[index] : "default");
 }
 
 int ShowBox(const MessageBoxSpec& box) {
@@ -275,6 +305,7 @@ const DisplayBackend kBrowserDisplay = {
     .message_box = browser::ShowBox,
     .wait = browser::Wait,
     .wake = browser::Wake,
+    .set_cursor = browser::SetCursor,
 };
 
 }  // namespace brindle::platform

@@ -8,7 +8,9 @@
 // accessible name is "Close") around a canvas of the client size, placed so
 // that the canvas's top-left corner is at the client origin, the viewport
 // being the screen. Keys reach a window while its frame has the keyboard
-// focus; the close button and keys become events that the C++ side takes.
+// focus; the pointer while it is over the canvas (or a button held there);
+// the close button, keys, the pointer and the focus become events that the
+// C++ side takes.
 //
 // The three calls marked async suspend the program (Asyncify) and give the
 // browser its main thread until they return.
@@ -28,16 +30,44 @@ void brindle_page_update(int page_id, const char* title, int x, int y, int width
 void brindle_page_hide(int page_id);
 
 // `rgba` (width x height, 4 bytes a pixel) is what the window's canvas shows
-// at the next animation frame; it must stay unchanged until then. `updates`
-// counts the client pixels the program has presented so far.
-void brindle_page_stage(int page_id, const uint8_t* rgba, int width, int height, double updates);
+// at the next animation frame; it must stay where it is until then. Null
+// takes back what was staged.
+void brindle_page_stage(int page_id, const uint8_t* rgba, int width, int height);
+
+// The cursor over the windows' canvases, a CSS cursor name ("none" hides it).
+void brindle_page_set_cursor(const char* css_cursor);
 
 // The estimated time between two animation frames, in milliseconds.
 double brindle_page_frame_interval();
 
-// One user request; false when none is waiting. kind: 0 close, 1 key down,
-// 2 key up (the event kinds of the seam, in their order).
-int brindle_page_take_event(int* kind, int* page_id, int* key, int* alt, int* repeat);
+// One user request into `fields` (kPageEventFields values, in the order of
+// PageEventField); false when none is waiting.
+enum PageEventField {
+    kPageEventKind,  // PageEventKind
+    kPageEventWindow,
+    kPageEventKey,  // Win32 virtual-key code
+    kPageEventAlt,
+    kPageEventRepeat,
+    kPageEventExtended,
+    kPageEventX,  // client pixels
+    kPageEventY,
+    kPageEventButton,  // 0 left, 1 middle, 2 right (the DOM's numbering)
+    kPageEventDelta,   // wheel: 120 a notch, up and right positive
+    kPageEventHorizontal,
+    kPageEventFields
+};
+enum PageEventKind {
+    kPageClose,
+    kPageKeyDown,
+    kPageKeyUp,
+    kPagePointerMove,
+    kPageButtonDown,
+    kPageButtonUp,
+    kPageWheel,
+    kPageFocus,
+    kPageBlur,
+};
+int brindle_page_take_event(int32_t* fields);
 
 // Async: until the next animation frame has drawn what is staged and the
 // browser has had its turn.

@@ -3,10 +3,9 @@
 // message-box dialogs, and the animation frames at which the program's
 // pixels are drawn and it gives the browser its turn.
 //
-// A page may show the program's progress: after every animation frame that
-// drew something, Module.onDisplayFrame({frames, updates, time}) is called
-// with the frames drawn so far, the client updates the program presented so
-// far, and the frame's time (performance.now()).
+// A page may follow the program's pace: after every animation frame that
+// drew something, Module.onDisplayFrame({frames, time}) is called with the
+// frames drawn so far and the frame's time (performance.now()).
 
 mergeInto(LibraryManager.library, {
   $BrindlePage__deps: ['$callUserCallback'],
@@ -18,7 +17,7 @@ mergeInto(LibraryManager.library, {
     frameInterval: 1000 / 60,
     lastFrameTime: 0,
     frames: 0,
-    updates: 0,
+    cursor: 'default',
     // The resume of a program that waits for events, and its timer.
     waiting: null,
     waitTimer: 0,
@@ -43,6 +42,15 @@ mergeInto(LibraryManager.library, {
       Tab: 1, Space: 1, PageUp: 1, PageDown: 1, End: 1, Home: 1, ArrowLeft: 1, ArrowUp: 1,
       ArrowRight: 1, ArrowDown: 1, AltLeft: 1, AltRight: 1, F10: 1
     },
+    // The keys Win32 calls extended.
+    extendedKeys: {
+      ControlRight: 1, AltRight: 1, Insert: 1, Delete: 1, Home: 1, End: 1, PageUp: 1,
+      PageDown: 1, ArrowLeft: 1, ArrowUp: 1, ArrowRight: 1, ArrowDown: 1, NumpadEnter: 1,
+      NumpadDivide: 1
+    },
+    // The page's event kinds and fields, in the order of browser_page.h.
+    kind: {close: 0, keyDown: 1, keyUp: 2, move: 3, buttonDown: 4, buttonUp: 5, wheel: 6,
+           focus: 7, blur: 8},
 
     virtualKey: function(e) {
       if (e.key && e.key.length === 1) {
@@ -118,7 +126,7 @@ mergeInto(LibraryManager.library, {
         BrindlePage.frames += 1;
         var hook = Module['onDisplayFrame'];
         if (hook) {
-          hook({frames: BrindlePage.frames, updates: BrindlePage.updates, time: time});
+          hook({frames: BrindlePage.frames, time: time});
         }
       }
       var then = BrindlePage.pendingFrame;
@@ -133,6 +141,7 @@ mergeInto(LibraryManager.library, {
         var s = w.staged;
         if (!s) continue;
         w.staged = null;
+        if (s.width !== w.canvas.width || s.height !== w.canvas.height) continue;
         var bytes = new Uint8ClampedArray(HEAPU8.buffer, s.rgba, s.width * s.height * 4);
         w.context.putImageData(new ImageData(bytes, s.width, s.height), 0, 0);
         drew = true;
@@ -183,31 +192,71 @@ mergeInto(LibraryManager.library, {
           'background:#c0392b;color:#fff;font:12px/1 system-ui,sans-serif;cursor:pointer';
       var canvas = document.createElement('canvas');
       canvas.className = 'win32-client';
-      canvas.style.cssText = 'display:block;margin:0;padding:0;background:#fff';
+      canvas.style.cssText = 'display:block;margin:0;padding:0;background:#fff;touch-action:none;' +
+          'cursor:' + BrindlePage.cursor;
       bar.appendChild(title);
       bar.appendChild(close);
       root.appendChild(bar);
       root.appendChild(canvas);
 
-      close.addEventListener('click', function() {
-        BrindlePage.push({kind: 0, id: pageId, key: 0, alt: 0, repeat: 0});
-      });
-      root.addEventListener('pointerdown', function() {
-          });
+      var push = function(kind, fields) {
+        var event = {kind: kind, id: pageId, key: 0, alt: 0, repeat: 0, extended: 0, x: 0, y: 0,
+                     button: 0, delta: 0, horizontal: 0};
+        for (var name in fields) event[name] = fields[name];
+        BrindlePage.push(event);
+      };
+      var kinds = BrindlePage.kind;
+      close.addEventListener('click', function() { push(kinds.close, {}); });
       var onKey = function(e) {
         var key = BrindlePage.virtualKey(e);
         if (key === 0) return;
         if (BrindlePage.keptKeys[e.code] && !e.ctrlKey && !e.metaKey) e.preventDefault();
-        BrindlePage.push({
-          kind: e.type === 'keydown' ? 1 : 2,
-          id: pageId,
+        push(e.type === 'keydown' ? kinds.keyDown : kinds.keyUp, {
           key: key,
           alt: e.altKey ? 1 : 0,
-          repeat: e.repeat ? 1 : 0
+          repeat: e.repeat ? 1 : 0,
+          extended: BrindlePage.extendedKeys[e.code] ? 1 : 0
         });
       };
       root.addEventListener('keydown', onKey);
       root.addEventListener('keyup', onKey);
+      root.addEventListener('focus', function() { push(kinds.focus, {}); });
+      root.addEventListener('blur', function() { push(kinds.blur, {}); });
+
+      // The pointer in client pixels; while a button is held the canvas
+      // keeps it, wherever it goes.
+      var at = function(e) {
+        var box = canvas.getBoundingClientRect();
+        return {x: Math.floor(e.clientX - box.left), y: Math.floor(e.clientY - box.top)};
+      };
+      var withButton = function(e, fields) {
+        fields.button = e.button === 1 ? 1 : e.button === 2 ? 2 : 0;
+        return fields;
+      };
+      canvas.addEventListener('pointermove', function(e) { push(kinds.move, at(e)); });
+      canvas.addEventListener('pointerdown', function(e) {
+        root.focus({preventScroll: true});
+        canvas.setPointerCapture(e.pointerId);
+        push(kinds.buttonDown, withButton(e, at(e)));
+        e.preventDefault();
+      });
+      canvas.addEventListener('pointerup', function(e) {
+        push(kinds.buttonUp, withButton(e, at(e)));
+      });
+      canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      canvas.addEventListener('wheel', function(e) {
+        // 120 a notch, as Win32 counts: a notch is 100 pixels or 3 lines.
+        var scale = e.deltaMode === 0 ? 1.2 : e.deltaMode === 1 ? 40 : 120;
+        var position = at(e);
+        if (e.deltaY !== 0) {
+          push(kinds.wheel, {x: position.x, y: position.y, delta: Math.round(-e.deltaY * scale)});
+        }
+        if (e.deltaX !== 0) {
+          push(kinds.wheel, {x: position.x, y: position.y, delta: Math.round(e.deltaX * scale),
+                             horizontal: 1});
+        }
+        e.preventDefault();
+      }, {passive: false});
       return {
         root: root,
         title: title,
@@ -276,11 +325,18 @@ mergeInto(LibraryManager.library, {
   },
 
   brindle_page_stage__deps: ['$BrindlePage'],
-  brindle_page_stage: function(pageId, rgba, width, height, updates) {
+  brindle_page_stage: function(pageId, rgba, width, height) {
     var w = BrindlePage.windows[pageId];
     if (!w) return;
-    w.staged = {rgba: rgba, width: width, height: height};
-    BrindlePage.updates = updates;
+    w.staged = rgba ? {rgba: rgba, width: width, height: height} : null;
+  },
+
+  brindle_page_set_cursor__deps: ['$BrindlePage'],
+  brindle_page_set_cursor: function(cursor) {
+    BrindlePage.cursor = UTF8ToString(cursor);
+    for (var id in BrindlePage.windows) {
+      BrindlePage.windows[id].canvas.style.cursor = BrindlePage.cursor;
+    }
   },
 
   brindle_page_frame_interval__deps: ['$BrindlePage'],
@@ -289,14 +345,12 @@ mergeInto(LibraryManager.library, {
   },
 
   brindle_page_take_event__deps: ['$BrindlePage'],
-  brindle_page_take_event: function(kind, pageId, key, alt, repeat) {
+  brindle_page_take_event: function(fields) {
     var e = BrindlePage.events.shift();
     if (!e) return 0;
-    HEAP32[kind >> 2] = e.kind;
-    HEAP32[pageId >> 2] = e.id;
-    HEAP32[key >> 2] = e.key;
-    HEAP32[alt >> 2] = e.alt;
-    HEAP32[repeat >> 2] = e.repeat;
+    var values = [e.kind, e.id, e.key, e.alt, e.repeat, e.extended, e.x, e.y, e.button, e.delta,
+                  e.horizontal];
+    for (var i = 0; i < values.length; ++i) HEAP32[(fields >> 2) + i] = values[i];
     return 1;
   },
 
