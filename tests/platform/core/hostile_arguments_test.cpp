@@ -694,6 +694,10 @@ TEST(HostileDrawing, ExtremeFillsPaintOnlyTheSurface) {
             SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
             dst.Set(start);
             EXPECT_NE(FillRect(dst.dc(), &rect, brush), 0);
+            // A rectangle turned round paints nothing here; Wine paints it
+            // the right way round.
+            if (kWindows && b < a)
+                continue;
             std::vector<uint32_t> expected = start;
             for (int y = 2; y < 9; ++y)
                 for (int x = 0; x < kSide; ++x)
