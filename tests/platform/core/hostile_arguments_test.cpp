@@ -785,8 +785,10 @@ TEST(HostileWindows, ExtremePaintsTimersAndFrames) {
     EXPECT_EQ(rect.left, INT_MIN);
     EXPECT_EQ(rect.right, INT_MAX);
 #endif
-    SetLastError(0);
+    // Windows reads the rectangle unchecked; ours refuses a null one.
+#if !defined(_WIN32)
     EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_OVERLAPPEDWINDOW, FALSE, 0));
+#endif
 }
 
 }  // namespace
