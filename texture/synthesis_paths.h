@@ -13,7 +13,8 @@
 // PrepareKeyTables, PreparePointTables, FindBlockCandidates,
 // AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar,
 // ApplyOffset, and the whole synthesis per path (SynthesizeTextureScalar,
-// SynthesizeTextureSse, SynthesizeTextureAvx2 and their conversions).
+// SynthesizeTextureSse, SynthesizeTextureAvx2, SynthesizeTextureNeon and
+// their conversions).
 #pragma once
 
 #include "texture/texture_internal.h"
@@ -87,6 +88,18 @@ void SynthesizeTextureAvx2(const TextureSwitches& switches, const FeaturePoint* 
 void ConvertTextureSse(const TextureSwitches& switches, ValueRange range, SynthesisScratch& scratch,
                        Pixel* out);
 void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
+                        SynthesisScratch& scratch, Pixel* out);
+#endif
+
+#if defined(__aarch64__) && defined(__ARM_NEON) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// NEON is part of AArch64's base instruction set, so the path is chosen when
+// the library is built. Its vector layer reads lanes byte by byte, which
+// assumes little-endian lanes.
+#define BRINDLE_HAVE_NEON_PATH 1
+void SynthesizeTextureNeon(const TextureSwitches& switches, const FeaturePoint* points,
+                           const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
+void ConvertTextureNeon(const TextureSwitches& switches, ValueRange range,
                         SynthesisScratch& scratch, Pixel* out);
 #endif
 
