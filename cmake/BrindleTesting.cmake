@@ -76,7 +76,9 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 # brindle_add_gtest(<target> [TIMEOUT seconds])
-# Natively each test case is its own CTest test. Under Wine a process takes
+# Test binaries are named <area>_<what>_test, and every CTest name starts
+# with its binary's, so that `ctest -R '^<area>_'` selects an area.
+# Natively each test case is its own CTest test, "<target>.<Suite>.<Case>". Under Wine a process takes
 # seconds to start, so there a binary runs as one CTest test, on the suites'
 # own display (the fixture `xvfb`).
 function(brindle_add_gtest target)
@@ -97,6 +99,7 @@ function(brindle_add_gtest target)
     set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   else()
     gtest_discover_tests(${target}
+      TEST_PREFIX "${target}."
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()

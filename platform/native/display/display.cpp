@@ -5,9 +5,8 @@
 //
 // The user's close request is posted as WM_SYSCOMMAND with SC_CLOSE, as
 // Windows does for the caption's close button; the default procedure turns
-// it into WM_CLOSE, and WM_CLOSE's default destroys the window. Keys are
-// posted as WM_KEYDOWN / WM_KEYUP, or with Alt (and for F10) as
-// WM_SYSKEYDOWN / WM_SYSKEYUP with bit 29 of lParam set.
+// it into WM_CLOSE, and WM_CLOSE's default destroys the window. The other
+// events (keys, the mouse, the focus, the user's resizing) are input.cpp's.
 //
 // Waiting: a thread with nothing to retrieve sleeps on its queue's
 // condition variable. While windows are shown on a backend that can wait,
@@ -15,7 +14,9 @@
 // whatever wakes its queue also wakes the backend; it delivers the display's
 // events to every queue. A backend that can only be polled is looked at
 // every kPollSliceMs.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -25,14 +26,8 @@ namespace brindle::platform {
 namespace native {
 namespace {
 
-// Presenting more often than a display refreshes shows nothing more.
-constexpr uint64_t kPresentIntervalMs = 16;
 // How long a thread sleeps between looks at a backend that cannot wake it.
 constexpr auto kPollSlice = std::chrono::milliseconds(10);
-
-constexpr LPARAM kAltDown = LPARAM{1} << 29;
-constexpr LPARAM kWasDown = LPARAM{1} << 30;
-constexpr LPARAM kReleased = LPARAM{1} << 31;
 
 // The backend in use, its slots filled.
 struct ActiveDisplay {
@@ -76,29 +71,16 @@ const ActiveDisplay& ActiveLocked() {
 }
 
 void PresentLocked(Window& window) {
-    if (!window.on_display || !EnsurePixelsLocked(window))
+    if (!window.on_display)
         return;
+    if (!EnsurePixelsLocked(window)) {
+        window.dirty = false;  // no memory for pixels: nothing to show
+        return;
+    }
     DisplayLocked().present(HandleValue(window.handle), window.pixels.data(), window.pixel_width,
                             window.pixel_height, window.pixel_width);
     window.dirty = false;
     window.last_present_ms = MonotonicMilliseconds();
-}
-
-void PostKeyLocked(Window& window, const DisplayEvent& event) {
-    const bool down = event.kind == DisplayEvent::Kind::kKeyDown;
-    const bool system = event.alt || event.key == VK_F10;
-    UINT message = down ? WM_KEYDOWN : WM_KEYUP;
-    if (system)
-        message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-    LPARAM lparam = 1;  // repeat count
-    if (event.alt)
-        lparam |= kAltDown;
-    if (!down)
-        lparam |= kWasDown | kReleased;
-    else if (event.repeat > 0)
-        lparam |= kWasDown;
-    if (Queue* queue = QueueOfLocked(window.thread))
-        PostLocked(*queue, window.handle, message, event.key, lparam);
 }
 
 void DeliverLocked(const DisplayEvent& event) {
@@ -110,12 +92,11 @@ void DeliverLocked(const DisplayEvent& event) {
             if (Queue* queue = QueueOfLocked(window->thread))
                 PostLocked(*queue, window->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
-        case DisplayEvent::Kind::kKeyDown:
-        case DisplayEvent::Kind::kKeyUp:
-            PostKeyLocked(*window, event);
-            break;
         case DisplayEvent::Kind::kExposed:
             window->dirty = true;
+            break;
+        default:
+            DeliverInputLocked(event);
             break;
     }
 }
@@ -216,7 +197,15 @@ void SyncDisplayLocked(Window& window) {
             return;
         }
         window.on_display = true;
-    } else {
+        // A thick frame is the user's to resize; a minimised or maximised
+        // window shows so.
+        display.set_resizable(id, (window.style & WS_THICKFRAME) != 0);
+        if (window.shown != Window::Shown::kNormal)
+            display.set_state(id, window.shown == Window::Shown::kMinimized
+                                      ? DisplayEvent::Kind::kMinimized
+                                      : DisplayEvent::Kind::kMaximized);
+    } else if (!window.from_display) {
+        // What the display itself reported needs no telling back.
         display.update_window(id, window.text.c_str(), origin.x, origin.y, window.pixel_width,
                               window.pixel_height);
     }
@@ -231,7 +220,22 @@ void PresentIfDueLocked(Window& window) {
 void FlushDisplayLocked() {
     for (Window* window : GetState().displayed)
         if (window->dirty)
-            PresentLocked(*window);
+            PresentIfDueLocked(*window);
+}
+
+int MsUntilPresentDueLocked() {
+    const uint64_t now = MonotonicMilliseconds();
+    int soonest = -1;
+    for (const Window* window : GetState().displayed) {
+        if (!window->dirty)
+            continue;
+        const uint64_t passed = now - window->last_present_ms;
+        const int left =
+            passed >= kPresentIntervalMs ? 0 : static_cast<int>(kPresentIntervalMs - passed);
+        if (soonest < 0 || left < soonest)
+            soonest = left;
+    }
+    return soonest;
 }
 
 void PollDisplayLocked() {
@@ -249,10 +253,19 @@ void PollDisplayLocked() {
         DeliverLocked(event);
 }
 
-void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
+void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue, int64_t timeout_ms) {
     State& state = GetState();
     const bool watching = state.display_open && !state.displayed.empty();
     const DisplayCapabilities& capabilities = DisplayCapabilitiesLocked();
+    // Pixels drawn within the last interval are presented when it ends, by
+    // the thread that then looks at its queue again.
+    const int present_due = MsUntilPresentDueLocked();
+    // The sooner of a presentation and the queue's next timer.
+    int wait_ms = present_due;
+    if (timeout_ms >= 0) {
+        const int timer_ms = static_cast<int>(std::min<int64_t>(timeout_ms, INT_MAX));
+        wait_ms = wait_ms < 0 ? timer_ms : std::min(wait_ms, timer_ms);
+    }
     if (watching && capabilities.can_wait && !state.display_waiting) {
         // The backend's wait() runs without the lock; a post meanwhile
         // reaches it through wake(), which also counts when it comes first.
@@ -260,17 +273,22 @@ void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
         state.display_waiting = true;
         queue.wake.in_display_wait = true;
         lock.unlock();
-        display.wait(-1);
+        display.wait(wait_ms);
         lock.lock();
         queue.wake.in_display_wait = false;
         state.display_waiting = false;
         HandOverDisplayWaitLocked();
         return;
     }
+    auto slice = std::chrono::milliseconds::max();
     if (watching && capabilities.needs_polling)
-        queue.wake.cv.wait_for(lock, kPollSlice);
-    else
+        slice = kPollSlice;
+    if (wait_ms >= 0)
+        slice = std::min(slice, std::chrono::milliseconds(wait_ms));
+    if (slice == std::chrono::milliseconds::max())
         queue.wake.cv.wait(lock);
+    else
+        queue.wake.cv.wait_for(lock, slice);
 }
 
 void QueueWake::notify_all() {

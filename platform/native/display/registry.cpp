@@ -24,9 +24,6 @@ const DisplayEntry kDisplays[] = {
     {"headless", "windows in memory only, nothing on screen", &kHeadlessDisplay, false},
 };
 
-constexpr int kDefaultScreenWidth = 1280;
-constexpr int kDefaultScreenHeight = 1024;
-
 std::string KnownNames(std::span<const DisplayEntry> entries) {
     std::string names;
     for (const DisplayEntry& entry : entries) {
@@ -61,6 +58,10 @@ int NoBox(const MessageBoxSpec&) {
     return 0;
 }
 void WaitNot(int) {}
+void CursorNot(PointerShape) {}
+void CaptureNot(uint64_t) {}
+void StateNot(uint64_t, DisplayEvent::Kind) {}
+void ResizableNot(uint64_t, bool) {}
 
 template <typename Slot>
 void Fill(Slot& slot, Slot fallback) {
@@ -117,6 +118,10 @@ DisplayBackend FilledTable(const DisplayBackend& table) {
     Fill(filled.message_box, &NoBox);
     Fill(filled.wait, &WaitNot);
     Fill(filled.wake, &Nothing);
+    Fill(filled.set_cursor, &CursorNot);
+    Fill(filled.set_capture, &CaptureNot);
+    Fill(filled.set_state, &StateNot);
+    Fill(filled.set_resizable, &ResizableNot);
     return filled;
 }
 

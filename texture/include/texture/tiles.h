@@ -2,8 +2,6 @@
 // covers the square client area, filled row by row and then from the top
 // again. The program's window and the exporter's mosaic both place their
 // tiles with these functions, so the two cannot drift apart.
-//
-// Functions in this file: TilesPerRow, TileOrigin (and its TilePosition).
 // The arithmetic is kept in the exact types the loop uses (a float factor, a
 // double quotient, 32-bit wrap-around), because those decide where the very
 // late passes land.

@@ -3,14 +3,15 @@
 //
 // What the backend does: one SDL window per shown top-level window, as many
 // at once as the program shows, each with its title and its client size
-// (not resizable); the client pixels shown through the window's software
-// surface at the display's pace (at most one presentation per window every
-// kPresentIntervalMs, the newest pixels always shown in the end); the window
-// manager's close requests and the keyboard reported as DisplayEvents with
-// Win32 virtual-key codes; modal message boxes. With no display (SDL would
+// (resizable for a thick frame); the client pixels shown through the window's software
+// surface as soon as the core presents them (the core keeps the pace); the window
+// manager's close requests, the keyboard (Win32 virtual-key codes), the
+// mouse, the focus, and the user's resizing, moving, minimising and
+// maximising reported as DisplayEvents; the cursor; modal message boxes.
+// With no display (SDL would
 // fall back to an invisible driver) `open` fails. A lost X connection closes
 // the windows (each gets a close request) instead of ending the process.
-// What it does not: mouse input, text input, non-top-level windows.
+// What it does not: text input, non-top-level windows.
 //
 // Threads: all SDL work happens on one display thread, which `open` starts
 // and `close` joins (display_sdl2_thread.cpp). The table's operations
@@ -38,10 +39,6 @@
 #include "platform/native/display/display.h"
 
 namespace brindle::platform::sdl2 {
-
-// About one frame of a 60 Hz display: presenting (or copying pixels for a
-// presentation) more often shows nothing more.
-constexpr uint64_t kPresentIntervalMs = 16;
 
 uint64_t NowMs();
 
@@ -71,11 +68,6 @@ struct Slot {
     Frame newest;
     bool fresh = false;  // `newest` holds pixels the display thread has not taken
     Frame spare;
-    // Pixels given within the interval after the last copy: the core's
-    // buffer, not owned, copied once the interval has passed.
-    const uint32_t* held = nullptr;
-    int held_width = 0, held_height = 0, held_stride = 0;
-    uint64_t last_copy_ms = 0;
     // Frames put into `newest` so far, and how many of them the display
     // thread has dealt with (shown, or dropped for a size change).
     uint64_t copies = 0;
@@ -96,7 +88,10 @@ struct Sdl2Window {
     unsigned long x_window = 0;  // its X window, 0 when not on X
     Frame shown;                 // the pixels on screen, or going there
     bool pending = false;        // shown pixels to present again (the window was exposed)
-    uint64_t last_present_ms = 0;
+    // Sizes and places the program gave the window whose SDL events are
+    // still to come back: those are not the user's doing.
+    std::vector<std::pair<int, int>> sizes_set;
+    std::vector<std::pair<int, int>> places_set;
 };
 
 struct Sdl2State {
@@ -128,7 +123,18 @@ struct Sdl2State {
     std::vector<Sdl2Window> windows;
     uint64_t focused = 0;    // the core's id of the window with the keyboard
     int connection_fd = -1;  // the X server's socket; -1: pump on a timer
+    // The pointer while a button is held or the program captured it: the
+    // window it reports to and where it was last reported (screen), so that
+    // it is followed outside the window, where SDL reports nothing.
+    uint32_t buttons_held = 0;  // SDL_BUTTON masks
+    uint64_t pointer_window = 0;
+    uint64_t capture_window = 0;
+    int last_x = 0, last_y = 0;
+    SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
 };
+
+// How often the pointer is looked at while it is followed outside a window.
+constexpr int kFollowPointerMs = 10;
 
 // Never destroyed, so that no static destructor at exit can pull the state
 // away from the display thread or from the exit hook that stops it.
@@ -152,20 +158,22 @@ Sdl2Window* FindWindow(uint64_t id);  // display thread
 // display_sdl2_frames.cpp: the pixels' way to the screen.
 Slot* FindSlotLocked(uint64_t id);
 void PoolLocked(Frame& frame);
-// Copies the pixels `present` was given into the window's slot, now or,
-// within the interval, later (held). `lock` is held on entry and return.
-void CopyOrHoldLocked(std::unique_lock<std::mutex>& lock, Slot& slot, const uint32_t* pixels,
-                      int width, int height, int stride);
-// Copies one slot's held pixels whose interval has passed.
-void CopyDueHeldLocked(std::unique_lock<std::mutex>& lock);
-// Milliseconds until held pixels are due to be copied; -1: none held.
-int MsUntilHeldDueLocked();
-// Display thread: shows each window's newest frame once its interval has
-// passed; returns the milliseconds until the next frame is due, -1: none.
-int PresentAllDue();
+// Copies the pixels `present` was given into the window's slot. `lock` is
+// held on entry and return.
+void CopyLocked(std::unique_lock<std::mutex>& lock, Slot& slot, const uint32_t* pixels, int width,
+                int height, int stride);
+// Display thread: shows each window's newest frame, and shows an exposed
+// window's pixels again.
+void PresentAllFresh();
 
 // display_sdl2_keys.cpp: SDL events as DisplayEvents (display thread).
 void Translate(const SDL_Event& e, std::vector<DisplayEvent>* out);
+// While the pointer is followed: a move when it went somewhere else, and
+// the release of buttons let go where no window saw it.
+void FollowPointer(std::vector<DisplayEvent>* out);
+bool FollowingPointer();
+// A size or place the program set, whose event is not to be reported.
+void NoteSetByProgram(std::vector<std::pair<int, int>>& set, int a, int b);
 
 // display_sdl2_box.cpp: a modal box on the display thread; 0 when none can
 // be shown.

@@ -1,8 +1,8 @@
 // The SDL2 display thread: it initialises and quits SDL, runs the jobs the
 // program's threads post, pumps and translates the X server's events and
 // presents the frames. Between those it sleeps in poll() on the X server's
-// socket and on an eventfd that jobs and new frames write to, for no longer
-// than the next due frame, so an idle display costs nothing.
+// socket and on an eventfd that jobs and new frames write to, so an idle
+// display costs nothing.
 //
 // A lost X connection (the server ends, or kills this client): Xlib calls
 // its I/O error handler, which must not return (Xlib would end the process
@@ -98,6 +98,13 @@ void ForgetXConnection();
 
 // Destroys the windows and quits SDL: the display thread's last SDL calls.
 void StopSdl() {
+    for (SDL_Cursor*& cursor : State().cursors) {
+        if (cursor != nullptr)
+            SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    State().buttons_held = 0;
+    State().pointer_window = State().capture_window = 0;
     for (Sdl2Window& w : State().windows)
         DestroySdlWindow(w);
     State().windows.clear();
@@ -293,8 +300,9 @@ void ForgetXConnection() {}
 
 // The loop ----------------------------------------------------------------
 
-// Sleeps until the X server sends something, a job or frame writes the
-// eventfd, or `timeout_ms` passes (-1: no limit).
+// Sleeps until the X server sends something or a job or frame writes the
+// eventfd, or `timeout_ms` passes (-1: no limit); without a socket to
+// watch, for a pump's interval at most.
 void Sleep(int timeout_ms) {
     Sdl2State& state = State();
     {
@@ -348,9 +356,10 @@ void Loop() {
     // presentation wait in its queue, not on the socket: the pump comes
     // last before sleeping.
     while (!RunJobs()) {
-        const int next_frame = PresentAllDue();
+        PresentAllFresh();
         PumpEvents();
-        Sleep(next_frame);
+        // A pointer followed outside the windows is looked at again soon.
+        Sleep(FollowingPointer() ? kFollowPointerMs : -1);
     }
 }
 
@@ -427,6 +436,7 @@ void PumpEvents() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         Translate(e, &translated);
+    FollowPointer(&translated);
     if (translated.empty())
         return;
     {
