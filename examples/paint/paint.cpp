@@ -138,7 +138,7 @@ private:
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     if (commandLine != nullptr && *commandLine != '\0') {
-        std::fprintf(stderr, "paint: takes no arguments (got \"%s\")\n", commandLine);
+        std::fprintf(stderr, "paint: unknown arguments \"%s\" (usage: paint)\n", commandLine);
         return 2;
     }
     if (!_KpInitialize())
