@@ -115,6 +115,15 @@ State::State() {
     stock->pixels.assign(1, 0);
     stock->stock = true;
     stock_bitmap = handles.Add(Kind::kBitmap, std::move(stock));
+    // WHITE_BRUSH .. NULL_BRUSH.
+    const uint32_t brush_colors[] = {0x00FFFFFF, 0x00C0C0C0, 0x00808080, 0x00404040, 0, 0};
+    for (size_t i = 0; i < stock_brushes.size(); ++i) {
+        auto brush = std::make_unique<Brush>();
+        brush->color = brush_colors[i];
+        brush->hollow = i == NULL_BRUSH;
+        brush->stock = true;
+        stock_brushes[i] = handles.Add(Kind::kBrush, std::move(brush));
+    }
     // IDI_APPLICATION .. IDI_WINLOGO; IDC_ARROW .. IDC_HELP.
     AddStock(*this, &stock_icons, Kind::kIcon, {32512, 32513, 32514, 32515, 32516, 32517});
     AddStock(*this, &stock_cursors, Kind::kCursor,

@@ -64,7 +64,9 @@ void Reset() {
         queue->quit = false;
         queue->quit_code = 0;
         queue->capture = queue->active = queue->focus = nullptr;
-        queue->keys_down.fill(false);
+        queue->key_state.fill(0);
+        queue->input.clear();
+        queue->timers.clear();
     }
     for (size_t i = 0; i < state.faults.size(); ++i) {
         state.faults[i] = {};
@@ -84,6 +86,10 @@ void Reset() {
         std::free(block);
     state.local_blocks.clear();
     state.screen_override_width = state.screen_override_height = 0;
+    state.async_keys.fill(0);
+    state.pointer = {};
+    state.cursor = nullptr;
+    state.last_click = {};
     // Back to the default display, in memory: tests never open real windows.
     native::CloseDisplayLocked();
     native::UseDefaultDisplayLocked();
