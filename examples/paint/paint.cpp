@@ -46,7 +46,7 @@ public:
     int Run() override {
         if (!Create(kStyle, 0, nullptr, "Paint", nullptr, nullptr))
             return 1;
-        const SIZE outer = WindowSizeFor(kStyle, kClientWidth, kClientHeight);
+        const OuterSize outer = WindowSizeFor(kStyle, kClientWidth, kClientHeight);
         SetSize(outer.cx, outer.cy);
         Center();
         ShowWindow(SW_SHOW);
