@@ -40,9 +40,29 @@ if(BRINDLE_SANITIZE AND NOT MSVC)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# -DBRINDLE_FUZZ=ON (the fuzz preset, clang): every target gets libFuzzer's
+# coverage; with BRINDLE_SANITIZE, its checks too. tests/fuzz links the
+# fuzz targets with libFuzzer itself.
+option(BRINDLE_FUZZ "Build the libFuzzer targets of tests/fuzz (clang)" OFF)
+if(BRINDLE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "BRINDLE_FUZZ needs clang (the fuzz preset uses clang-14)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(BRINDLE_SANITIZE_THREAD AND NOT MSVC)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+
+# The web build: C++ exceptions are caught as on every other target (the
+# layer turns std::bad_alloc into Win32 errors), and memory grows on demand.
+# As on Windows, nothing lives in the lowest 64 KiB, where Win32 takes a
+# "pointer" for a resource number (MAKEINTRESOURCE): static data starts
+# there, and the stack and the heap come after it.
+if(EMSCRIPTEN)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sGLOBAL_BASE=65536)
 endif()
 
 # The Windows executables carry their runtime with them.

@@ -204,10 +204,9 @@ bool InsertAfterValidLocked(HWND after, UINT flags) {
 }  // namespace
 
 int MetricLocked(int index) {
-    State& state = GetState();
-    auto forced = state.metric_overrides.find(index);
-    if (forced != state.metric_overrides.end())
-        return forced->second;
+    int forced = 0;
+    if (ForcedMetricLocked(index, &forced))
+        return forced;
     return ComputedMetricLocked(index);
 }
 

@@ -561,17 +561,9 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     int forced = 0;
     {
         std::lock_guard<std::mutex> lock(GetState().mutex);
-        State& state = GetState();
         if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
             return 0;
-        if (state.recording) {
-            try {
-                state.message_boxes.push_back({hWnd, box.text, box.caption, uType});
-            } catch (const std::bad_alloc&) {
-                // A test's record is not worth failing the box for.
-            }
-        }
-        forced = state.message_box_result;
+        AnswerMessageBoxLocked(hWnd, box.text, box.caption, uType, &forced);
     }
     ModalPass();
     int answer = ShowMessageBox(box);

@@ -169,36 +169,4 @@ Bitmap* FindBitmapLocked(uintptr_t handle) {
     return bitmap;
 }
 
-// ---------------------------------------------------------------------------
-// Faults and observers.
-
-bool TakeFault(Call call) {
-    State& state = GetState();
-    const auto index = static_cast<size_t>(call);
-    if (state.fault_armed[index].load(std::memory_order_relaxed) == 0)
-        return false;
-    std::lock_guard<std::mutex> lock(state.mutex);
-    Fault& fault = state.faults[index];
-    if (fault.remaining <= 0)
-        return false;
-    if (--fault.remaining == 0)
-        state.fault_armed[index].store(0, std::memory_order_relaxed);
-    SetError(fault.error);
-    return true;
-}
-
-void Notify(Call call) {
-    State& state = GetState();
-    const auto index = static_cast<size_t>(call);
-    if (!state.observer_set[index].load(std::memory_order_relaxed))
-        return;
-    std::function<void()> observer;
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        observer = state.observers[index];
-    }
-    if (observer)
-        observer();
-}
-
 }  // namespace brindle::platform::native

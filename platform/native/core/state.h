@@ -29,12 +29,10 @@
 #include <vector>
 
 #include <kelpie/win32_api.h>
+#include "platform/native/core/hooks.h"
 #include "platform/native/display/display.h"
-#include "platform/native/testing/testing.h"
 
 namespace brindle::platform::native {
-
-using testing::Call;
 
 // ---------------------------------------------------------------------------
 // Handles.
@@ -294,18 +292,6 @@ ThreadState& ThisThread();
 // ---------------------------------------------------------------------------
 // Everything else.
 
-struct Fault {
-    DWORD error = 0;
-    int remaining = 0;
-};
-
-struct FakeClock {
-    bool on = false;
-    DWORD milliseconds = 0;
-    int64_t count = 0;
-    int64_t frequency = 10'000'000;
-};
-
 struct State {
     State();
 
@@ -334,24 +320,8 @@ struct State {
     bool display_waiting = false;               // a thread sleeps in its wait()
     std::vector<DisplayEvent> injected_events;  // requests from tests and signals
     std::vector<Window*> displayed;             // windows the backend mirrors
-    int screen_override_width = 0;              // > 0: the tests' screen size
-    int screen_override_height = 0;
 
-    // Metrics forced by tests.
-    std::unordered_map<int, int> metric_overrides;
-
-    // Tests.
-    std::array<std::atomic<int>, static_cast<size_t>(Call::kCount)> fault_armed = {};
-    std::array<Fault, static_cast<size_t>(Call::kCount)> faults = {};
-    std::array<std::atomic<bool>, static_cast<size_t>(Call::kCount)> observer_set = {};
-    std::array<std::function<void()>, static_cast<size_t>(Call::kCount)> observers;
-    // Message boxes and timer periods are kept only while a test records
-    // (testing::SetRecording, or Reset); a program never records.
-    bool recording = false;
-    std::vector<testing::ShownMessageBox> message_boxes;
-    int message_box_result = 0;
-    FakeClock clock;
-    std::vector<testing::TimePeriodCall> period_calls;
+    // timeBeginPeriod calls not yet ended by timeEndPeriod.
     std::vector<UINT> periods_begun;
 
     std::unordered_set<void*> local_blocks;
@@ -422,10 +392,6 @@ LRESULT SendLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT message, 
 // Runs the sends that other threads are waiting on.
 void ServeIncomingLocked(std::unique_lock<std::mutex>& lock, Queue& queue);
 bool PostLocked(Queue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-
-// Faults and observers.
-bool TakeFault(Call call);  // true: fail now (last error already set)
-void Notify(Call call);     // call without the lock
 
 // Window helpers shared by the window and message files.
 bool IsTopLevel(const Window& window);

@@ -38,8 +38,8 @@ UINT_PTR NewThreadTimerIdLocked(Queue& queue) {
 }  // namespace
 
 DWORD TickCountLocked() {
-    const State& state = GetState();
-    return state.clock.on ? state.clock.milliseconds : static_cast<DWORD>(MonotonicMilliseconds());
+    DWORD fake = 0;
+    return FakeMillisecondsLocked(&fake) ? fake : static_cast<DWORD>(MonotonicMilliseconds());
 }
 
 bool TakeTimerLocked(Queue& queue, MSG* out, HWND filter_window, bool (*passes)(HWND, HWND),
@@ -67,7 +67,8 @@ bool TakeTimerLocked(Queue& queue, MSG* out, HWND filter_window, bool (*passes)(
 }
 
 int64_t MsUntilNextTimerLocked(const Queue& queue) {
-    if (queue.timers.empty() || GetState().clock.on)
+    DWORD fake = 0;
+    if (queue.timers.empty() || FakeMillisecondsLocked(&fake))
         return -1;  // the fake clock moves only when a test moves it
     const DWORD now = TickCountLocked();
     int64_t soonest = -1;

@@ -158,12 +158,8 @@ void CloseDisplayLocked() {
 }
 
 void DisplayScreenSizeLocked(int* width, int* height) {
-    State& state = GetState();
-    if (state.screen_override_width > 0) {
-        *width = state.screen_override_width;
-        *height = state.screen_override_height;
+    if (ForcedScreenSizeLocked(width, height))
         return;
-    }
     if (EnsureDisplayOpenLocked())
         DisplayLocked().screen_size(width, height);
 }
