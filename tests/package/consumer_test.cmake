@@ -112,8 +112,9 @@ elseif(ROUTE STREQUAL "subdirectory")
   endforeach()
   foreach(example IN LISTS examples)
     file(MAKE_DIRECTORY ${WORK_DIR}/${example})
-    file(GLOB built ${WORK_DIR}/build/${example} ${WORK_DIR}/build/${example}.exe
-                    ${WORK_DIR}/build/${example}/${example} ${WORK_DIR}/build/${example}/${example}.exe)
+    file(GLOB built LIST_DIRECTORIES false
+         ${WORK_DIR}/build/${example} ${WORK_DIR}/build/${example}.exe
+         ${WORK_DIR}/build/${example}/${example} ${WORK_DIR}/build/${example}/${example}.exe)
     if(NOT built)
       message(FATAL_ERROR "the subproject made no ${example}")
     endif()
