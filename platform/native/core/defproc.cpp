@@ -304,7 +304,9 @@ ScreenRect OnScreen(const RECT& rect, POINT origin) {
 }
 
 // Which part of the window a screen point is over: outside, the client
-// area, the caption, a sizing edge of a thick frame, or another border.
+// area, a scroll bar or the box where both meet, the caption, a sizing edge
+// of a thick frame, or another border. The non-client parts are where the
+// frame rule puts them.
 LRESULT OnNcHitTest(HWND hwnd, LPARAM lparam) {
     const int64_t x = static_cast<SHORT>(LOWORD(lparam));
     const int64_t y = static_cast<SHORT>(HIWORD(lparam));
@@ -316,21 +318,34 @@ LRESULT OnNcHitTest(HWND hwnd, LPARAM lparam) {
     if (Window* parent = PeekWindowLocked(window->parent))
         origin = ClientOriginOnScreenLocked(*parent);
     const ScreenRect outer = OnScreen(window->window_rect, origin);
-    const ScreenRect client = OnScreen(window->client_rect, origin);
     if (!outer.Holds(x, y))
         return HTNOWHERE;
-    if (client.Holds(x, y))
+    if (OnScreen(window->client_rect, origin).Holds(x, y))
         return HTCLIENT;
-    if ((window->style & WS_CAPTION) == WS_CAPTION && y < client.top && x >= client.left &&
-        x < client.right && y >= client.top - MetricLocked(SM_CYCAPTION))
+    const NonClientLayout layout =
+        LayoutNonClient(window->style, window->ex_style, window->window_rect);
+    const ScreenRect inner = OnScreen(layout.inner, origin);
+    const ScreenRect client = OnScreen(layout.client, origin);
+    if (inner.Holds(x, y)) {
+        const bool in_vscroll = layout.vscroll && x >= client.right;
+        const bool in_hscroll = layout.hscroll && y >= client.bottom;
+        if (in_vscroll && in_hscroll)
+            return HTGROWBOX;
+        if (in_vscroll)
+            return HTVSCROLL;
+        if (in_hscroll)
+            return HTHSCROLL;
+    }
+    if (OnScreen(layout.caption, origin).Holds(x, y))
         return HTCAPTION;
-    if ((window->style & WS_THICKFRAME) == 0)
+    const ScreenRect inside_frame = OnScreen(layout.inside_frame, origin);
+    if ((window->style & WS_THICKFRAME) == 0 || inside_frame.Holds(x, y))
         return HTBORDER;
-    const bool left = x < client.left;
-    const bool right = x >= client.right;
-    if (y < client.top)
+    const bool left = x < inside_frame.left;
+    const bool right = x >= inside_frame.right;
+    if (y < inside_frame.top)
         return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
-    if (y >= client.bottom)
+    if (y >= inside_frame.bottom)
         return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
     return left ? HTLEFT : HTRIGHT;
 }

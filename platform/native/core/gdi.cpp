@@ -459,6 +459,38 @@ void ResizePixelsLocked(Window& window) {
                     static_cast<size_t>(keep_width) * sizeof(uint32_t));
 }
 
+uintptr_t WindowDcLocked(Window& window) {
+    State& state = GetState();
+    WindowClass* window_class = window.window_class;
+    const UINT class_style = window_class != nullptr ? window_class->style : 0;
+    uintptr_t* kept = nullptr;
+    Dc::Kept kind = Dc::Kept::kNo;
+    if ((class_style & CS_OWNDC) != 0) {
+        kept = &window.own_dc;
+        kind = Dc::Kept::kWindow;
+    } else if ((class_style & CS_CLASSDC) != 0) {
+        kept = &window_class->class_dc;
+        kind = Dc::Kept::kClass;
+    }
+    if (kept != nullptr)
+        if (auto* dc = static_cast<Dc*>(state.handles.Find(*kept, Kind::kDc))) {
+            dc->window = window.handle;  // a class DC draws where it was last got
+            return *kept;
+        }
+    std::unique_ptr<Dc> dc = NewDc(Dc::Type::kWindow, window.handle);
+    if (dc != nullptr)
+        dc->kept = kind;
+    const uintptr_t handle = AddGdiLocked(Kind::kDc, std::move(dc));
+    if (kept != nullptr && handle != 0)
+        *kept = handle;
+    return handle;
+}
+
+bool IsKeptDcLocked(uintptr_t handle) {
+    const auto* dc = static_cast<const Dc*>(GetState().handles.Find(handle, Kind::kDc));
+    return dc != nullptr && dc->kept != Dc::Kept::kNo;
+}
+
 }  // namespace brindle::platform::native
 
 using namespace brindle::platform::native;
@@ -471,10 +503,14 @@ HDC WINAPI GetDC(HWND hWnd) {
     uintptr_t handle = 0;
     {
         std::lock_guard<std::mutex> lock(GetState().mutex);
-        if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
-            return nullptr;
-        handle = AddGdiLocked(Kind::kDc,
-                              NewDc(hWnd == nullptr ? Dc::Type::kScreen : Dc::Type::kWindow, hWnd));
+        if (hWnd == nullptr) {
+            handle = AddGdiLocked(Kind::kDc, NewDc(Dc::Type::kScreen, nullptr));
+        } else {
+            Window* window = FindWindowLocked(hWnd);
+            if (window == nullptr)
+                return nullptr;
+            handle = WindowDcLocked(*window);
+        }
     }
     if (handle != 0)
         Notify(Call::kGetDC);
@@ -484,8 +520,14 @@ HDC WINAPI GetDC(HWND hWnd) {
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     Dc* dc = FindDcLocked(hDC);
+    if (dc == nullptr || dc->type == Dc::Type::kMemory)
+        return 0;
+    // A window's or a class's own DC is not released: it stays the
+    // window's, whichever window the call names (as Wine answers).
+    if (dc->kept != Dc::Kept::kNo)
+        return 1;
     // Only a DC from GetDC for this same window is released here.
-    if (dc == nullptr || dc->type == Dc::Type::kMemory || dc->window != hWnd)
+    if (dc->window != hWnd)
         return 0;
     GetState().handles.Remove(HandleValue(hDC));
     return 1;
@@ -701,6 +743,9 @@ BOOL WINAPI DeleteDC(HDC hdc) {
     Dc* dc = FindDcLocked(hdc);
     if (dc == nullptr)
         return FALSE;
+    // A window's or a class's own DC lives on, as under Wine.
+    if (dc->kept != Dc::Kept::kNo)
+        return TRUE;
     // The DC's bitmap is free to go into another DC, or to be deleted.
     if (Bitmap* bitmap = static_cast<Bitmap*>(state.handles.Find(dc->bitmap, Kind::kBitmap)))
         if (!bitmap->stock)

@@ -1,14 +1,20 @@
 // System metrics, the non-client frame, and the calls that place, size,
 // show and hide windows.
 //
-// The frame rule, as on Windows: a thick frame (WS_THICKFRAME) is
-// SM_CXFRAME x SM_CYFRAME on each side; otherwise a dialog frame
-// (WS_DLGFRAME, part of WS_CAPTION, or WS_EX_DLGMODALFRAME) is
-// SM_CXDLGFRAME x SM_CYDLGFRAME; otherwise WS_BORDER is one pixel. A caption
-// (all of WS_CAPTION) adds SM_CYCAPTION at the top, WS_EX_CLIENTEDGE adds
-// SM_CXEDGE x SM_CYEDGE inside. Top-level windows that are neither WS_POPUP
-// nor WS_CHILD always get WS_CAPTION | WS_CLIPSIBLINGS when created, so a
-// WS_SYSMENU window has a caption and a dialog frame.
+// The frame rule (LayoutNonClient), from the outside in, as on Windows: a
+// thick frame (WS_THICKFRAME) is SM_CXFRAME x SM_CYFRAME on each side;
+// otherwise a dialog frame (WS_DLGFRAME, part of WS_CAPTION, or
+// WS_EX_DLGMODALFRAME) is SM_CXDLGFRAME x SM_CYDLGFRAME; otherwise WS_BORDER
+// is one pixel. WS_EX_STATICEDGE is a one-pixel edge: outside a plain
+// border or none, and in place of the raised edge (SM_CXEDGE) a thick or
+// dialog frame begins with, unless WS_EX_DLGMODALFRAME asks for that edge.
+// A caption (all of WS_CAPTION) adds SM_CYCAPTION at the top,
+// WS_EX_CLIENTEDGE adds SM_CXEDGE x SM_CYEDGE inside, and the scroll bars
+// (WS_VSCROLL, WS_HSCROLL) take SM_CXVSCROLL from the right and SM_CYHSCROLL
+// from the bottom of what is left, when it has room for them. Top-level
+// windows that are neither WS_POPUP nor WS_CHILD always get
+// WS_CAPTION | WS_CLIPSIBLINGS when created, so a WS_SYSMENU window has a
+// caption and a dialog frame.
 #include <algorithm>
 
 #include "platform/native/core/saturating.h"
@@ -27,20 +33,38 @@ struct Frame {
     int y = 0;
 };
 
+// The frame on each side, static edge included (not the client edge).
 Frame FrameOf(DWORD style, DWORD ex_style) {
+    const bool thick = (style & WS_THICKFRAME) != 0;
+    const bool dialog = (style & WS_DLGFRAME) != 0;
+    const bool modal = (ex_style & WS_EX_DLGMODALFRAME) != 0;
     Frame frame;
-    if ((style & WS_THICKFRAME) != 0) {
+    if (thick) {
         frame = {MetricLocked(SM_CXFRAME), MetricLocked(SM_CYFRAME)};
-    } else if ((style & WS_DLGFRAME) != 0 || (ex_style & WS_EX_DLGMODALFRAME) != 0) {
+    } else if (dialog || modal) {
         frame = {MetricLocked(SM_CXDLGFRAME), MetricLocked(SM_CYDLGFRAME)};
     } else if ((style & WS_BORDER) != 0) {
         frame = {MetricLocked(SM_CXBORDER), MetricLocked(SM_CYBORDER)};
     }
-    if ((ex_style & WS_EX_CLIENTEDGE) != 0) {
-        frame.x = AddSaturated(frame.x, MetricLocked(SM_CXEDGE));
-        frame.y = AddSaturated(frame.y, MetricLocked(SM_CYEDGE));
+    if ((ex_style & WS_EX_STATICEDGE) != 0 && !modal) {
+        if (thick || dialog) {
+            frame.x = std::max(0, SubtractSaturated(frame.x, MetricLocked(SM_CXEDGE)));
+            frame.y = std::max(0, SubtractSaturated(frame.y, MetricLocked(SM_CYEDGE)));
+        }
+        frame.x = AddSaturated(frame.x, MetricLocked(SM_CXBORDER));
+        frame.y = AddSaturated(frame.y, MetricLocked(SM_CYBORDER));
     }
     return frame;
+}
+
+// `rect` made smaller by `dx` on the left and right and `dy` at the top
+// and bottom, never past empty.
+RECT Inset(const RECT& rect, int dx, int dy) {
+    RECT inner = {AddSaturated(rect.left, dx), AddSaturated(rect.top, dy),
+                  SubtractSaturated(rect.right, dx), SubtractSaturated(rect.bottom, dy)};
+    inner.right = std::max(inner.right, inner.left);
+    inner.bottom = std::max(inner.bottom, inner.top);
+    return inner;
 }
 
 void ScreenSizeLocked(int* width, int* height) {
@@ -204,23 +228,43 @@ int MetricLocked(int index) {
     return ComputedMetricLocked(index);
 }
 
-RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect) {
+NonClientLayout LayoutNonClient(DWORD style, DWORD ex_style, const RECT& window_rect) {
+    NonClientLayout layout;
     const Frame frame = FrameOf(style, ex_style);
-    RECT client = window_rect;
-    client.left = AddSaturated(client.left, frame.x);
-    client.right = SubtractSaturated(client.right, frame.x);
-    client.top = AddSaturated(client.top, frame.y);
-    client.bottom = SubtractSaturated(client.bottom, frame.y);
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        client.top = AddSaturated(client.top, MetricLocked(SM_CYCAPTION));
-    // A window smaller than its frame has an empty client area.
-    client.right = std::max(client.right, client.left);
-    client.bottom = std::max(client.bottom, client.top);
-    return client;
+    layout.inside_frame = Inset(window_rect, frame.x, frame.y);
+    RECT rest = layout.inside_frame;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        layout.caption = rest;
+        rest.top = std::min(AddSaturated(rest.top, MetricLocked(SM_CYCAPTION)), rest.bottom);
+        layout.caption.bottom = rest.top;
+    }
+    if ((ex_style & WS_EX_CLIENTEDGE) != 0)
+        rest = Inset(rest, MetricLocked(SM_CXEDGE), MetricLocked(SM_CYEDGE));
+    layout.inner = rest;
+    // A vertical bar needs the whole of its width, a horizontal one more than
+    // its height (the same answer as Wine's).
+    const int bar_width = MetricLocked(SM_CXVSCROLL);
+    const int bar_height = MetricLocked(SM_CYHSCROLL);
+    layout.vscroll = (style & WS_VSCROLL) != 0 && RectWidth(rest) >= bar_width;
+    layout.hscroll = (style & WS_HSCROLL) != 0 && RectHeight(rest) > bar_height;
+    if (layout.vscroll)
+        rest.right = std::max(rest.left, SubtractSaturated(rest.right, bar_width));
+    if (layout.hscroll)
+        rest.bottom = std::max(rest.top, SubtractSaturated(rest.bottom, bar_height));
+    layout.client = rest;
+    return layout;
+}
+
+RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect) {
+    return LayoutNonClient(style, ex_style, window_rect).client;
 }
 
 MINMAXINFO DefaultMinMaxLocked(const Window& window) {
-    const Frame frame = FrameOf(window.style, window.ex_style);
+    // A maximised window's frame and client edge lie just off the screen.
+    constexpr int kProbe = 1 << 20;
+    const NonClientLayout layout =
+        LayoutNonClient(window.style, window.ex_style, RECT{0, 0, kProbe, kProbe});
+    const Frame frame = {layout.inner.left, kProbe - layout.inner.bottom};
     MINMAXINFO info = {};
     info.ptMaxSize = {ClampToInt(int64_t{MetricLocked(SM_CXSCREEN)} + 2 * int64_t{frame.x}),
                       ClampToInt(int64_t{MetricLocked(SM_CYSCREEN)} + 2 * int64_t{frame.y})};

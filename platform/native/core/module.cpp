@@ -231,6 +231,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
         return FALSE;
     }
     ReleaseAtomLocked(state, window_class->atom);
+    state.handles.Remove(window_class->class_dc);  // its windows are gone
     EraseNameLocked(state, window_class);
     // Order does not matter here (lookups go by name or atom): the last
     // class takes the freed place.

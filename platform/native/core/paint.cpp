@@ -71,8 +71,19 @@ void ValidateRectLocked(Window& window, const RECT* rect) {
     }
 }
 
-// A window DC for painting, drawing only inside `clip`; 0 when none can be made.
+// A window DC for painting, drawing only inside `clip`: the window's or its
+// class's own DC when it has one, else a new one; 0 when none can be made.
 uintptr_t PaintDcLocked(HWND hwnd, const RECT& clip) {
+    if (Window* window = PeekWindowLocked(hwnd);
+        window != nullptr && window->window_class != nullptr &&
+        (window->window_class->style & (CS_OWNDC | CS_CLASSDC)) != 0) {
+        const uintptr_t kept = WindowDcLocked(*window);
+        if (auto* dc = static_cast<Dc*>(GetState().handles.Find(kept, Kind::kDc))) {
+            dc->clipped = true;
+            dc->clip = clip;
+        }
+        return kept;
+    }
     std::unique_ptr<Dc> dc(new (std::nothrow) Dc);
     if (dc == nullptr)
         return 0;
@@ -89,6 +100,17 @@ uintptr_t PaintDcLocked(HWND hwnd, const RECT& clip) {
     return handle;
 }
 
+// Ends a paint DC: a new one is freed, a kept one draws everywhere again.
+void EndPaintDcLocked(uintptr_t handle) {
+    auto* dc = static_cast<Dc*>(GetState().handles.Find(handle, Kind::kDc));
+    if (dc == nullptr || dc->type != Dc::Type::kWindow || !dc->clipped)
+        return;
+    if (dc->kept != Dc::Kept::kNo)
+        dc->clipped = false;
+    else
+        GetState().handles.Remove(handle);
+}
+
 // Sends WM_ERASEBKGND with a DC clipped to the update rectangle; whether
 // the window erased (nonzero).
 bool SendEraseLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, const RECT& area) {
@@ -96,7 +118,7 @@ bool SendEraseLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, const RECT& 
     if (dc == 0)
         return false;
     const LRESULT erased = SendLocked(lock, hwnd, WM_ERASEBKGND, dc, 0);
-    GetState().handles.Remove(dc);
+    EndPaintDcLocked(dc);
     return erased != 0;
 }
 
@@ -213,10 +235,7 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
     (void)hWnd;
     std::lock_guard<std::mutex> lock(GetState().mutex);
     if (lpPaint != nullptr)
-        if (Dc* dc =
-                static_cast<Dc*>(GetState().handles.Find(HandleValue(lpPaint->hdc), Kind::kDc));
-            dc != nullptr && dc->type == Dc::Type::kWindow && dc->clipped)
-            GetState().handles.Remove(HandleValue(lpPaint->hdc));
+        EndPaintDcLocked(HandleValue(lpPaint->hdc));
     return TRUE;  // always, as documented
 }
 

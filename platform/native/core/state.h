@@ -117,6 +117,7 @@ struct WindowClass {
     HICON small_icon = nullptr;
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
+    uintptr_t class_dc = 0;  // CS_CLASSDC: the one DC of the class's windows, once made
     int windows = 0;
     uint64_t order = 0;  // registration order
 };
@@ -159,6 +160,7 @@ struct Window : Object {
     RECT restore_rect = {};
     bool needs_size = false;         // WM_SIZE and WM_MOVE wait for the first show
     bool on_display = false;         // mirrored by the backend
+    uintptr_t own_dc = 0;            // CS_OWNDC: the window's DC, once made
     bool dirty = false;              // pixels newer than the backend's
     bool from_display = false;       // the change under way came from the display
     bool size_kind_changed = false;  // minimised, maximised or restored: WM_SIZE follows
@@ -191,6 +193,11 @@ struct Dc : Object {
     // BeginPaint's DC draws only into the update rectangle it was given.
     bool clipped = false;
     RECT clip = {};
+    // A window's own DC (CS_OWNDC) lasts as long as the window, its class's
+    // (CS_CLASSDC) as long as the class; ReleaseDC, EndPaint and DeleteDC
+    // leave either.
+    enum class Kept { kNo, kWindow, kClass };
+    Kept kept = Kept::kNo;
 };
 
 struct Brush : Object {
@@ -401,6 +408,18 @@ bool IsTopLevel(const Window& window);
 HWND TopLevelOf(HWND hwnd);  // locked
 bool IsSelfOrDescendantLocked(HWND ancestor, HWND hwnd);
 POINT ClientOriginOnScreenLocked(const Window& window);
+// The frame rule: where a window of these styles has its frame, caption,
+// client edge, scroll bars and client area. Every rectangle is within the
+// window's, and none has right < left or bottom < top.
+struct NonClientLayout {
+    RECT inside_frame = {};  // the caption, client edge, scroll bars and client area
+    RECT caption = {};       // empty without a caption
+    RECT inner = {};         // inside the client edge: the scroll bars and client area
+    RECT client = {};
+    bool vscroll = false;  // the vertical scroll bar, right of the client area
+    bool hscroll = false;  // the horizontal one, below it
+};
+NonClientLayout LayoutNonClient(DWORD style, DWORD ex_style, const RECT& window_rect);
 RECT ClientFromWindowRect(DWORD style, DWORD ex_style, const RECT& window_rect);
 void ResizePixelsLocked(Window& window);
 // Makes the client pixels if they are not made yet. False (error 8) when
@@ -433,6 +452,12 @@ void SendSizeAndMoveLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 void DeactivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 BOOL DestroyWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 MINMAXINFO DefaultMinMaxLocked(const Window& window);
+// The DC a window draws with: its own (CS_OWNDC), its class's (CS_CLASSDC,
+// now drawing into this window), or a new one; 0 (error 8) when none can be
+// made. A kept DC is handed out again and again.
+uintptr_t WindowDcLocked(Window& window);
+// Whether a DC is a window's own or its class's, which no release frees.
+bool IsKeptDcLocked(uintptr_t dc);
 // Marks the client area for WM_PAINT.
 void InvalidateLocked(Window& window);
 

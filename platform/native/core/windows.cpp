@@ -583,8 +583,18 @@ void FreeWindowLocked(Window& window) {
     const HWND hwnd = window.handle;
     window.destroying = true;
     SyncDisplayLocked(window);
-    state.handles.RemoveIf(
-        Kind::kDc, [&](const Object& dc) { return static_cast<const Dc&>(dc).window == hwnd; });
+    // The window's DCs go, its own among them; its class's DC stays with the
+    // class, drawing nowhere until a window of the class gets it again.
+    state.handles.RemoveIf(Kind::kDc, [&](Object& object) {
+        auto& dc = static_cast<Dc&>(object);
+        if (dc.window != hwnd)
+            return false;
+        if (dc.kept == Dc::Kept::kClass) {
+            dc.window = nullptr;
+            return false;
+        }
+        return true;
+    });
     DropPostedLocked(hwnd, window.thread);
     KillWindowTimersLocked(hwnd, window.thread);
     if (Queue* queue = QueueOfLocked(window.thread)) {

@@ -3,6 +3,7 @@
 // GDI handles and leaks.
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 #include "tests/platform/core/support.h"
 
@@ -249,6 +250,129 @@ TEST_F(GdiTest, AWindowDcIsReleasedOnlyByItsWindow) {
     EXPECT_TRUE(DeleteDC(memory));
 }
 
+// A window class of a test, with the class style it asks for; its windows
+// are destroyed and it is unregistered when it goes.
+class StyledClass {
+public:
+    StyledClass(const char* name, UINT style) : name_(name) {
+        WNDCLASSEXA window_class = {};
+        window_class.cbSize = sizeof window_class;
+        window_class.style = style;
+        window_class.lpfnWndProc = RecordingProc;
+        window_class.hInstance = GetModuleHandleA(nullptr);
+        window_class.lpszClassName = name;
+        registered_ = RegisterClassExA(&window_class) != 0;
+    }
+    ~StyledClass() {
+        for (HWND hwnd : windows_)
+            if (IsWindow(hwnd))
+                DestroyWindow(hwnd);
+        UnregisterClassA(name_, GetModuleHandleA(nullptr));
+    }
+    StyledClass(const StyledClass&) = delete;
+    StyledClass& operator=(const StyledClass&) = delete;
+
+    bool registered() const { return registered_; }
+    HWND Make() {
+        HWND hwnd = CreateWindowExA(0, name_, "", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+        windows_.push_back(hwnd);
+        return hwnd;
+    }
+
+private:
+    const char* name_;
+    bool registered_ = false;
+    std::vector<HWND> windows_;
+};
+
+// Whether a DC is alive: drawing into it succeeds.
+bool Draws(HDC dc) {
+    return BitBlt(dc, 0, 0, 1, 1, nullptr, 0, 0, BLACKNESS) != FALSE;
+}
+
+// CS_OWNDC gives each window one DC for its life: GetDC and BeginPaint hand
+// it out again and again, and neither ReleaseDC (whichever window it names),
+// EndPaint nor DeleteDC ends it; the window's destruction does.
+TEST_F(GdiTest, AnOwnDcLastsAsLongAsItsWindow) {
+    StyledClass own("BrindleOwnDc", CS_OWNDC);
+    ASSERT_TRUE(own.registered());
+    HWND first = own.Make();
+    HWND second = own.Make();
+    ASSERT_NE(second, nullptr);
+    HDC dc = GetDC(first);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDC(first), dc);
+    EXPECT_NE(GetDC(second), dc);
+    EXPECT_EQ(ReleaseDC(first, dc), 1);
+    EXPECT_EQ(ReleaseDC(first, dc), 1);
+    EXPECT_EQ(ReleaseDC(second, dc), 1);
+    EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+    EXPECT_TRUE(Draws(dc));
+    EXPECT_EQ(GetDC(first), dc);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(Draws(dc));
+    EXPECT_EQ(GetDC(first), dc);
+    InvalidateRect(first, nullptr, TRUE);
+    PAINTSTRUCT paint = {};
+    EXPECT_EQ(BeginPaint(first, &paint), dc);
+    EXPECT_TRUE(EndPaint(first, &paint));
+    EXPECT_TRUE(Draws(dc));
+    EXPECT_EQ(GetDC(first), dc);
+    ASSERT_TRUE(DestroyWindow(first));
+    EXPECT_FALSE(Draws(dc));
+}
+
+// CS_CLASSDC gives the windows of a class one DC between them, drawing
+// into the window it was last got for; it outlives each window.
+TEST_F(GdiTest, AClassDcIsSharedByTheClassesWindows) {
+    StyledClass shared("BrindleClassDc", CS_CLASSDC);
+    ASSERT_TRUE(shared.registered());
+    HWND first = shared.Make();
+    HWND second = shared.Make();
+    ASSERT_NE(second, nullptr);
+    HDC dc = GetDC(first);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDC(second), dc);
+    EXPECT_EQ(ReleaseDC(first, dc), 1);
+    EXPECT_EQ(ReleaseDC(second, dc), 1);
+    EXPECT_TRUE(Draws(dc));
+#if !defined(_WIN32)
+    // It draws into the window it was last got for.
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 40, 30, nullptr, 0, 0, WHITENESS));
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(brindle::platform::testing::ReadClientPixels(second, &pixels, nullptr, nullptr));
+    EXPECT_EQ(pixels.front(), 0x00FFFFFFu);
+    ASSERT_TRUE(brindle::platform::testing::ReadClientPixels(first, &pixels, nullptr, nullptr));
+    EXPECT_EQ(pixels.front(), 0u);
+#endif
+    InvalidateRect(first, nullptr, TRUE);
+    PAINTSTRUCT paint = {};
+    EXPECT_EQ(BeginPaint(first, &paint), dc);
+    EXPECT_TRUE(EndPaint(first, &paint));
+    ASSERT_TRUE(DestroyWindow(first));
+    EXPECT_TRUE(Draws(dc));
+    EXPECT_EQ(GetDC(second), dc);
+    ASSERT_TRUE(DestroyWindow(second));
+    EXPECT_TRUE(Draws(dc));
+    HWND third = shared.Make();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(GetDC(third), dc);
+}
+
+// Without either style every GetDC is a DC of its own, released once.
+TEST_F(GdiTest, ACommonDcIsReleasedOnce) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    HDC first = GetDC(hwnd);
+    HDC second = GetDC(hwnd);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ReleaseDC(hwnd, first), 1);
+    EXPECT_EQ(ReleaseDC(hwnd, first), 0);
+    EXPECT_EQ(ReleaseDC(hwnd, second), 1);
+}
+
 // GDI calls on handles that name nothing fail with their failure result.
 TEST_F(GdiTest, StaleAndWrongHandlesFail) {
     HDC stale_dc = CreateCompatibleDC(screen_);
@@ -298,6 +422,29 @@ TEST_F(GdiTest, DestroyingAWindowReleasesItsDcs) {
     DestroyWindow(hwnd);
     EXPECT_EQ(testing::Live().dcs, before);
     EXPECT_FALSE(BitBlt(held, 0, 0, 1, 1, nullptr, 0, 0, BLACKNESS));
+}
+
+// A window's own DC goes with the window, a class's with the class.
+TEST_F(GdiTest, KeptDcsAreFreedWithTheirWindowOrClass) {
+    const int before = testing::Live().dcs;
+    {
+        StyledClass own("BrindleOwnDcCount", CS_OWNDC);
+        StyledClass shared("BrindleClassDcCount", CS_CLASSDC);
+        HWND a = own.Make();
+        HWND b = shared.Make();
+        HWND c = shared.Make();
+        ASSERT_NE(c, nullptr);
+        GetDC(a);
+        GetDC(a);
+        GetDC(b);
+        GetDC(c);
+        EXPECT_EQ(testing::Live().dcs, before + 2);
+        DestroyWindow(a);
+        DestroyWindow(b);
+        DestroyWindow(c);
+        EXPECT_EQ(testing::Live().dcs, before + 1);
+    }
+    EXPECT_EQ(testing::Live().dcs, before);
 }
 
 TEST_F(GdiTest, DeleteObjectRefusesASelectedBitmap) {

@@ -754,6 +754,217 @@ TEST_F(WindowTest, ADefaultShowWithoutActivationSendsNoActivation) {
                                  {WM_MOVE}}));
 }
 
+// The frame rule's scroll bars and static edge, in the system's metrics:
+// a scroll bar takes its width (SM_CXVSCROLL) or height (SM_CYHSCROLL) out
+// of the client area when there is room for it, inside any client edge; a
+// static edge is one pixel (SM_CXBORDER) outside a plain border or none,
+// and takes the place of the raised edge (SM_CXEDGE) of a dialog frame.
+struct Extent {
+    int cx, cy;
+};
+
+struct Metrics {
+    int v, h, border, edge, dialog, caption;
+};
+
+Metrics SystemMetrics() {
+    return {GetSystemMetrics(SM_CXVSCROLL),  GetSystemMetrics(SM_CYHSCROLL),
+            GetSystemMetrics(SM_CXBORDER),   GetSystemMetrics(SM_CXEDGE),
+            GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYCAPTION)};
+}
+
+struct FrameCase {
+    const char* name;
+    DWORD ex_style;
+    DWORD style;
+    // The window's size and the client area it should have, from the metrics.
+    std::function<Extent(const Metrics&)> window;
+    std::function<Extent(const Metrics&)> client;
+};
+
+class FrameRuleTest : public PlatformTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FrameRuleTest, GivesTheClientAreaOfTheMetrics) {
+    const Metrics m = SystemMetrics();
+    const Extent size = GetParam().window(m);
+    HWND hwnd = MakeWindow(GetParam().style, nullptr, GetParam().ex_style, size.cx, size.cy);
+    ASSERT_NE(hwnd, nullptr);
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    const Extent expected = GetParam().client(m);
+    EXPECT_EQ(client.right, expected.cx);
+    EXPECT_EQ(client.bottom, expected.cy);
+}
+
+const FrameCase kFrameCases[] = {
+    {"VerticalBar", 0, WS_POPUP | WS_VSCROLL,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - m.v, 80};
+     }},
+    {"HorizontalBar", 0, WS_POPUP | WS_HSCROLL,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100, 80 - m.h};
+     }},
+    {"BothBars", 0, WS_POPUP | WS_VSCROLL | WS_HSCROLL,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - m.v, 80 - m.h};
+     }},
+    {"NoRoomForAVerticalBar", 0, WS_POPUP | WS_VSCROLL,
+     [](const Metrics& m) {
+         return Extent{m.v - 1, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{m.v - 1, 80};
+     }},
+    {"JustRoomForAVerticalBar", 0, WS_POPUP | WS_VSCROLL,
+     [](const Metrics& m) {
+         return Extent{m.v, 80};
+     },
+     [](const Metrics&) {
+         return Extent{0, 80};
+     }},
+    {"NoRoomForAHorizontalBar", 0, WS_POPUP | WS_HSCROLL,
+     [](const Metrics& m) {
+         return Extent{100, m.h};
+     },
+     [](const Metrics& m) {
+         return Extent{100, m.h};
+     }},
+    {"RoomForAHorizontalBar", 0, WS_POPUP | WS_HSCROLL,
+     [](const Metrics& m) {
+         return Extent{100, m.h + 1};
+     },
+     [](const Metrics&) {
+         return Extent{100, 1};
+     }},
+    {"BarsInsideABorder", 0, WS_POPUP | WS_BORDER | WS_VSCROLL | WS_HSCROLL,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - 2 * m.border - m.v, 80 - 2 * m.border - m.h};
+     }},
+    {"BarsUnderACaption", 0, WS_POPUP | WS_CAPTION | WS_VSCROLL | WS_HSCROLL,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - 2 * m.dialog - m.v, 80 - 2 * m.dialog - m.caption - m.h};
+     }},
+    {"BarsInsideAClientEdge", WS_EX_CLIENTEDGE, WS_POPUP | WS_VSCROLL,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - 2 * m.edge - m.v, 80 - 2 * m.edge};
+     }},
+    {"NoRoomInsideAClientEdge", WS_EX_CLIENTEDGE, WS_POPUP | WS_VSCROLL,
+     [](const Metrics& m) {
+         return Extent{2 * m.edge + m.v - 1, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{m.v - 1, 80 - 2 * m.edge};
+     }},
+    {"StaticEdge", WS_EX_STATICEDGE, WS_POPUP,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - 2 * m.border, 80 - 2 * m.border};
+     }},
+    {"StaticEdgeOutsideABorder", WS_EX_STATICEDGE, WS_POPUP | WS_BORDER,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - 4 * m.border, 80 - 4 * m.border};
+     }},
+    {"StaticAndClientEdges", WS_EX_STATICEDGE | WS_EX_CLIENTEDGE, WS_POPUP,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - 2 * (m.border + m.edge), 80 - 2 * (m.border + m.edge)};
+     }},
+    {"StaticEdgeOfADialogFrame", WS_EX_STATICEDGE, WS_POPUP | WS_DLGFRAME,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         const int side = m.dialog - m.edge + m.border;
+         return Extent{100 - 2 * side, 80 - 2 * side};
+     }},
+    {"StaticEdgeOfACaption", WS_EX_STATICEDGE, WS_POPUP | WS_CAPTION,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         const int side = m.dialog - m.edge + m.border;
+         return Extent{100 - 2 * side, 80 - 2 * side - m.caption};
+     }},
+    {"ModalFrameKeepsItsEdge", WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME, WS_POPUP,
+     [](const Metrics&) {
+         return Extent{100, 80};
+     },
+     [](const Metrics& m) {
+         return Extent{100 - 2 * m.dialog, 80 - 2 * m.dialog};
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Styles, FrameRuleTest, ::testing::ValuesIn(kFrameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A scroll bar is hit-tested as one; where both meet is the size box.
+TEST_F(WindowTest, ScrollBarsAreHitTestedAsScrollBars) {
+    const Metrics m = SystemMetrics();
+    HWND hwnd = MakeWindow(WS_POPUP | WS_BORDER | WS_VSCROLL | WS_HSCROLL, nullptr, 0, 100, 80);
+    ASSERT_NE(hwnd, nullptr);
+    RECT outer = {};
+    GetWindowRect(hwnd, &outer);
+    const int right = outer.right - m.border - 1;
+    const int bottom = outer.bottom - m.border - 1;
+    const struct {
+        int x, y;
+        LRESULT hit;
+    } points[] = {
+        {right, outer.top + m.border + 1, HTVSCROLL},
+        {right - m.v + 1, outer.top + 30, HTVSCROLL},
+        {outer.left + m.border + 1, bottom, HTHSCROLL},
+        {right, bottom, HTGROWBOX},
+        {right - m.v, outer.top + 30, HTCLIENT},
+        {outer.left, outer.top + 30, HTBORDER},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), p.hit)
+            << p.x - outer.left << "," << p.y - outer.top;
+}
+
+// A scroll bar added with SetWindowLongA takes its room once the frame is
+// recomputed (SWP_FRAMECHANGED), as for any change of the frame.
+TEST_F(WindowTest, ANewScrollBarTakesItsRoomWhenTheFrameChanges) {
+    const Metrics m = SystemMetrics();
+    HWND hwnd = MakeWindow(WS_POPUP, nullptr, 0, 100, 80);
+    ASSERT_NE(hwnd, nullptr);
+    SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP | WS_VSCROLL);
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 100);
+    ASSERT_TRUE(
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED));
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 100 - m.v);
+}
+
 class ClientSizeTest : public PlatformTest, public ::testing::WithParamInterface<int> {};
 
 // A program that sizes its window from the metrics gets exactly the client
