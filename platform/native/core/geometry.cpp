@@ -393,7 +393,7 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
         SendLocked(lock, hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
         if ((window = FindWindowLocked(hwnd)) == nullptr)
             return FALSE;
-        new_client = params.rgrc[0];
+        new_client = NotInverted(params.rgrc[0]);
     }
     window->client_rect = new_client;
     // A top-level window is activated unless the flags say otherwise; a

@@ -32,6 +32,13 @@ constexpr int RectHeight(const RECT& rect) {
     return SubtractSaturated(rect.bottom, rect.top);
 }
 
+// `rect` with its right and bottom edges at least its left and top: a
+// rectangle a window procedure gave upside down is empty.
+constexpr RECT NotInverted(const RECT& rect) {
+    return {rect.left, rect.top, rect.right < rect.left ? rect.left : rect.right,
+            rect.bottom < rect.top ? rect.top : rect.bottom};
+}
+
 // `rect` moved by (dx, dy).
 constexpr RECT OffsetSaturated(const RECT& rect, int dx, int dy) {
     return {AddSaturated(rect.left, dx), AddSaturated(rect.top, dy), AddSaturated(rect.right, dx),

@@ -251,7 +251,7 @@ HWND SendCreationLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, CREATESTR
     SendLocked(lock, hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
     if ((window = PeekWindowLocked(hwnd)) == nullptr)
         return nullptr;
-    window->client_rect = client;
+    window->client_rect = NotInverted(client);
     ResizePixelsLocked(*window);
     if (SendLocked(lock, hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1)
         return fail();

@@ -406,6 +406,53 @@ TEST(HostileRectangles, NoAnswerToWindowPosChangingMakesASizeNegative) {
     }
 }
 
+// A procedure answering WM_NCCALCSIZE with a rectangle upside down gets an
+// empty client area, never one of negative size (Wine reports the negative
+// size as it is); one larger than the window is taken as it is, as Wine
+// does.
+RECT g_calculated = {};
+
+LRESULT CALLBACK CalculatingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCALCSIZE) {
+        RECT* rect = wparam != 0 ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]
+                                 : reinterpret_cast<RECT*>(lparam);
+        *rect = g_calculated;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+TEST(HostileRectangles, AnUpsideDownClientAreaIsEmpty) {
+    const struct {
+        RECT answer;
+        LONG width, height;  // natively
+        bool shared;         // Wine gives the same
+    } cases[] = {
+        {{50, 60, 10, 20}, 0, 0, false},
+        {{200, 5, 250, 4}, 50, 0, false},
+        {{-100, -100, 500, 500}, 600, 600, true},
+        {{0, 0, 0, 0}, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.answer.left) + "," + std::to_string(c.answer.top) + "," +
+                     std::to_string(c.answer.right) + "," + std::to_string(c.answer.bottom));
+        g_calculated = c.answer;
+        ScopedClass window_class("HostileCalculating", CalculatingProc);
+        HWND hwnd = window_class.Make(WS_POPUP, 0, 0, 100, 100);
+        ASSERT_NE(hwnd, nullptr);
+        for (const char* when : {"created", "resized"}) {
+            SCOPED_TRACE(when);
+            RECT client = {};
+            ASSERT_TRUE(GetClientRect(hwnd, &client));
+            if (!kWindows || c.shared) {
+                EXPECT_EQ(client.right, c.width);
+                EXPECT_EQ(client.bottom, c.height);
+            }
+            SetWindowPos(hwnd, nullptr, 0, 0, 120, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+}
+
 // The tracking sizes a procedure answers WM_GETMINMAXINFO with bound the
 // size, the least winning, but no answer makes it negative; here none makes
 // it pass 32767 either (Wine takes a huge least size as it is).
