@@ -360,7 +360,8 @@ TEST_F(WindowTest, SetParentPassesTheParentsHandleOrNull) {
     ASSERT_EQ(child.Create(WS_CHILD, 0, nullptr, "child", &first, nullptr), 1);
     EXPECT_EQ(child.SetParent(&second), first.hWnd);
     EXPECT_EQ(child.SetParent(nullptr), second.hWnd);
-    EXPECT_NE(child.SetParent(&first), second.hWnd);
+    EXPECT_EQ(child.SetParent(&first), GetDesktopWindow());
+    EXPECT_EQ(GetParent(child.hWnd), first.hWnd);
 }
 
 }  // namespace
