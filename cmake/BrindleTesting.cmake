@@ -78,23 +78,27 @@ endif()
 # brindle_add_gtest(<target> [TIMEOUT seconds])
 # Natively each test case is its own CTest test. Under Wine a process takes
 # seconds to start, so there a binary runs as one CTest test, on the suites'
-# own display (the fixture `xvfb`).
+# own display (the fixture `xvfb`); so it does under the other cross builds'
+# emulators, headless. Such a binary that passes with cases skipped is
+# reported as skipped (its output lists them); one that fails fails.
+set(BRINDLE_GTEST_BINARY_RUNNER ${PROJECT_SOURCE_DIR}/tests/support/run_gtest_binary.sh)
 function(brindle_add_gtest target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  if(WIN32 AND CMAKE_CROSSCOMPILING)
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${target}
+             COMMAND sh ${BRINDLE_GTEST_BINARY_RUNNER} ${CMAKE_CROSSCOMPILING_EMULATOR}
+                     $<TARGET_FILE:${target}> --gtest_color=no)
     set_tests_properties(${target} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}"
-      FIXTURES_REQUIRED xvfb)
-  elseif(CMAKE_CROSSCOMPILING)
-    # Other cross builds run headless under their emulator, a binary as one
-    # test as well.
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-    set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+      SKIP_REGULAR_EXPRESSION "skipped: [0-9]+ of this binary's cases")
+    if(WIN32)
+      set_tests_properties(${target} PROPERTIES
+        ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}"
+        FIXTURES_REQUIRED xvfb)
+    endif()
   else()
     gtest_discover_tests(${target}
       DISCOVERY_TIMEOUT 60
