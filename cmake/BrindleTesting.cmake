@@ -63,6 +63,20 @@ set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb TIMEOUT 30)
 set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb DEPENDS xvfb_start TIMEOUT 60
                      ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}")
 
+# Whether this build is meant to have the SDL2 display: every native build,
+# unless SDL2 is turned off on purpose (-DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON).
+# The tests that leave out their SDL2 cases without it fail in such a build
+# instead of passing without them.
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_DISABLE_FIND_PACKAGE_SDL2)
+  set(BRINDLE_EXPECT_SDL2 ON)
+else()
+  set(BRINDLE_EXPECT_SDL2 OFF)
+endif()
+set(BRINDLE_REQUIRE_SDL2_ARGUMENT)
+if(BRINDLE_EXPECT_SDL2)
+  set(BRINDLE_REQUIRE_SDL2_ARGUMENT --require-sdl2)
+endif()
+
 # The native build that the cross builds' tests compare with (the
 # exporter's textures). Its absence fails those tests, naming it.
 if(CMAKE_CROSSCOMPILING)
