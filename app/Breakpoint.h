@@ -1,6 +1,4 @@
 // A breakpoint for programming errors that a debugger should stop at.
-//
-// Functions in this file: BreakIfDebugged.
 #pragma once
 
 // Stops in the debugger when one is attached and returns at once otherwise,

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/Breakpoint.h"
-#include "texture/tiles.h"
 #include "texture/random.h"
 #include "texture/texture.h"
+#include "texture/tiles.h"
 
 namespace {
 

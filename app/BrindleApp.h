@@ -1,7 +1,5 @@
 // The Brindle program: one object that is both the application and its only
 // window.
-//
-// Classes in this file: BrindleApp. Constants: kExitCannotRun.
 #pragma once
 
 #include <kelpie/Kelpie.h>

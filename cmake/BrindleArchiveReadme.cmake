@@ -14,6 +14,8 @@ set(what_bin/brindle "the program")
 set(what_bin/brindle-export "the texture exporter")
 set(what_bin/brindle.exe "the program")
 set(what_bin/brindle-export.exe "the texture exporter")
+set(what_bin/browse "the texture browser")
+set(what_bin/browse.exe "the texture browser")
 set(what_README.md "this file")
 set(what_brindle-window.png "the picture above")
 set(what_LICENSE "the licence (MIT)")
@@ -135,6 +137,20 @@ set(BRINDLE_ARCHIVE_EXPORTER "`brindle-export` writes textures of the same seque
 raw Pixel bytes (per Pixel blue, green, red, 0) or one PNG per texture,
 or with `--mosaic PASSES` the picture the window shows after that many
 passes.")
+
+# The browser, where the build made it.
+set(BRINDLE_ARCHIVE_BROWSER "")
+if(EXISTS "${root}/${BRINDLE_BIN_DESTINATION}/browse" OR
+   EXISTS "${root}/${BRINDLE_BIN_DESTINATION}/browse.exe")
+  set(BRINDLE_ARCHIVE_BROWSER "`browse [--first N]` shows the same sequence 25 textures at a time,
+from texture N (default 0), and names the texture under the mouse in its
+title (\"Brindle texture 12,345\"): the index `brindle-export --first`
+takes. The arrow keys go back and on by one texture or a row, Page Up and
+Page Down by 25, Home to texture 0; Control and a click save the texture
+under the mouse as `brindle-texture-<index>.png` in the current folder.
+
+")
+endif()
 
 configure_file("${BRINDLE_README_TEMPLATE}" "${doc_dir}/README.md" @ONLY)
 message(STATUS "Written: ${doc_dir}/README.md")

@@ -90,11 +90,14 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 # brindle_add_gtest(<target> [TIMEOUT seconds])
-# Natively each test case is its own CTest test. Under Wine a process takes
-# seconds to start, so there a binary runs as one CTest test, on the suites'
-# own display (the fixture `xvfb`); so it does under the other cross builds'
-# emulators, headless. Such a binary that passes with cases skipped is
-# reported as skipped (its output lists them); one that fails fails.
+# Test binaries are named <area>_<what>_test, and every CTest name starts
+# with its binary's, so that `ctest -R '^<area>_'` selects an area.
+# Natively each test case is its own CTest test, "<target>.<Suite>.<Case>".
+# Under Wine a process takes seconds to start, so there a binary runs as one
+# CTest test, on the suites' own display (the fixture `xvfb`); so it does
+# under the other cross builds' emulators, headless. Such a binary that
+# passes with cases skipped is reported as skipped (its output lists them);
+# one that fails fails.
 set(BRINDLE_GTEST_BINARY_RUNNER ${PROJECT_SOURCE_DIR}/tests/support/run_gtest_binary.sh)
 function(brindle_add_gtest target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
@@ -115,6 +118,7 @@ function(brindle_add_gtest target)
     endif()
   else()
     gtest_discover_tests(${target}
+      TEST_PREFIX "${target}."
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()

@@ -29,7 +29,7 @@ brindle_install_packages() {
 # decodes the exporter's files in its tests and is its benchmark's baseline.
 BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libdeflate-dev)
 BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev libpng-dev)
-BRINDLE_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+BRINDLE_TEST_PACKAGES=(clang-format g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
   g++-aarch64-linux-gnu qemu-user xvfb xauth xdotool imagemagick x11-utils python3)
 
 # Starts an Xvfb of the script's own on a free display and exports DISPLAY,

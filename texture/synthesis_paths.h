@@ -8,12 +8,6 @@
 // the block is within the fourth smallest of all points' farthest distances
 // to the block; those points are the block's candidates. Ties are kept: a
 // point exactly at that bound stays a candidate.
-//
-// Types and functions in this file: ValueRange, BlockCandidates,
-// PrepareKeyTables, PreparePointTables, FindBlockCandidates,
-// AccumulateFirstRow, AccumulateFirstTexel, ConvertTextureScalar,
-// ApplyOffset, and the whole synthesis per path (SynthesizeTextureScalar,
-// SynthesizeTextureSse, SynthesizeTextureAvx2 and their conversions).
 #pragma once
 
 #include "texture/texture_internal.h"

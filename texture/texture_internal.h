@@ -1,11 +1,5 @@
 // Internals of the texture synthesiser, shared by its source files and
 // reachable by tests.
-//
-// Functions in this file: ColourComponent (the draw-to-weight map),
-// DrawParametersInto, Normalize, ComponentByte, PackPixel, SynthesizeWith;
-// the working storage (SynthesisScratch, kKeyShift); the choice of synthesis
-// path (SynthesisPath, SetSynthesisPath, ActiveSynthesisPath,
-// SynthesisPathSupported, SynthesisPathName, ChooseSynthesisPath).
 #pragma once
 
 #include <bit>

@@ -5,59 +5,25 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "tools/quoted.h"
 
 namespace brindle::exporter {
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: brindle-export [-n N] [--first N] [-f raw|png] [-o PATH]\n"
-    "                      [--name PATTERN] [-j N]\n"
-    "       brindle-export --mosaic PASSES -o FILE.png [-j N]\n"
-    "       brindle-export -V | -h\n"
-    "\n"
-    "Saves textures of the Brindle sequence (texture 0 is the first after seeding\n"
-    "with 0).\n"
-    "\n"
-    "  --first N            index of the first texture (default 0)\n"
-    "  -n, --count N        number of textures (default 1)\n"
-    "  -f, --format raw|png raw: each texture's 65536 bytes back to back, per pixel\n"
-    "                       blue, green, red, 0 (default); png: one 128x128 RGB file\n"
-    "                       per texture\n"
-    "  -o, --output PATH    raw: a file, or - for standard output (default -);\n"
-    "                       png: a directory, created if missing, or - for one\n"
-    "                       texture on standard output (required)\n"
-    "  --name PATTERN       png file names, with one %d or %0Nd for the index\n"
-    "                       (default brindle-%06d.png; indices past 999999 need a\n"
-    "                       wider field to sort)\n"
-    "  -j, --jobs N         threads that synthesise and encode, 1 to 256 (default:\n"
-    "                       every core)\n"
-    "  --mosaic PASSES      write the 640x640 picture that the Brindle window shows\n"
-    "                       after PASSES passes, as a file whose name ends in .png;\n"
-    "                       tiles not drawn yet are white\n"
-    "  -V, --version        print the version and build\n"
-    "  -h, --help           print this text\n"
-    "\n"
-    "Values follow their option (-n 5, -n5, --count 5, --count=5).\n"
-    "\n"
-    "Files appear whole: a file is replaced only once its new contents are\n"
-    "complete, and keeps its mode; a symlink's target is the file replaced.\n"
-    "Devices, FIFOs and /dev/stdout are written in place. A read-only file or a\n"
-    "terminal is refused.\n"
-    "\n"
-    "Exit status: 0 on success, 2 on any error.\n";
-
-// The options that take a value, by long name, with their short forms.
-struct ValueOption {
+// One row per option: its names, the name of its value in --help (none for
+// --help and --version, which take no value), what it does and its help.
+// Values are applied as they are read; what the options mean together is
+// checked once the whole line is read (CheckCombination).
+struct OptionRow {
     std::string_view long_name;
-    char short_name;  // 0: none
+    char short_name;         // 0: none
+    std::string_view value;  // empty: takes no value
+    std::string (*apply)(std::string_view value, ExportOptions& options);
+    ParsedArguments::Kind action;  // what an option without a value asks for
+    std::string_view help;
 };
-constexpr ValueOption kValueOptions[] = {
-    {"--first", 0},  {"--count", 'n'}, {"--format", 'f'}, {"--output", 'o'},
-    {"--jobs", 'j'}, {"--name", 0},    {"--mosaic", 0},
-};
-constexpr size_t kValueOptionCount = std::size(kValueOptions);
 
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == text.npos;
@@ -80,6 +46,195 @@ std::optional<uint64_t> ParseDecimal(std::string_view text, std::string& error,
     return value;
 }
 
+std::string ApplyFirst(std::string_view value, ExportOptions& options) {
+    std::string error;
+    if (const std::optional<uint64_t> number = ParseDecimal(value, error, "--first"))
+        options.first = *number;
+    return error;
+}
+
+std::string ApplyCount(std::string_view value, ExportOptions& options) {
+    std::string error;
+    if (const std::optional<uint64_t> number = ParseDecimal(value, error, "--count"))
+        options.count = *number;
+    return error;
+}
+
+// "raw, png": the formats as an error message lists them.
+std::string FormatNames(std::string_view separator) {
+    std::string names;
+    for (const OutputFormat& format : OutputFormats()) {
+        if (!names.empty())
+            names += separator;
+        names += format.name;
+    }
+    return names;
+}
+
+std::string ApplyFormat(std::string_view value, ExportOptions& options) {
+    const OutputFormat* format = FindOutputFormat(value);
+    if (format == nullptr)
+        return "--format: " + Quoted(value) + " is not one of " + FormatNames(", ");
+    options.format = format;
+    return {};
+}
+
+std::string ApplyOutput(std::string_view value, ExportOptions& options) {
+    if (value.empty())
+        return "--output: the path is empty";
+    options.output = std::string(value);
+    return {};
+}
+
+std::string ApplyName(std::string_view value, ExportOptions& options) {
+    std::string error;
+    if (std::optional<NamePattern> pattern = ParseNamePattern(value, error))
+        options.name = *pattern;
+    return error;
+}
+
+std::string ApplyJobs(std::string_view value, ExportOptions& options) {
+    std::string error;
+    std::optional<uint64_t> number = ParseDecimal(value, error, "--jobs");
+    if (!number && AllDigits(value))
+        number = kMaxJobs + 1;  // beyond 64 bits is beyond 256 too
+    if (!number)
+        return error;
+    if (*number < 1 || *number > kMaxJobs)
+        return "--jobs: must be between 1 and " + std::to_string(kMaxJobs);
+    options.jobs = static_cast<unsigned>(*number);
+    return {};
+}
+
+std::string ApplyMosaic(std::string_view value, ExportOptions& options) {
+    std::string error;
+    if (const std::optional<uint64_t> number = ParseDecimal(value, error, "--mosaic"))
+        options.mosaic_passes = *number;
+    return error;
+}
+
+using Kind = ParsedArguments::Kind;
+
+constexpr OptionRow kOptions[] = {
+    {"--first", 0, "N", ApplyFirst, Kind::kExport, "index of the first texture (default 0)"},
+    {"--count", 'n', "N", ApplyCount, Kind::kExport, "number of textures (default 1)"},
+    {"--format", 'f', "FORMAT", ApplyFormat, Kind::kExport, ""},  // help from the formats
+    {"--output", 'o', "PATH", ApplyOutput, Kind::kExport, ""},    // help from the formats
+    {"--name", 0, "PATTERN", ApplyName, Kind::kExport,
+     "png file names, with one %d or %0Nd for the index (default brindle-%06d.png; indices "
+     "past 999999 need a wider field to sort)"},
+    {"--jobs", 'j', "N", ApplyJobs, Kind::kExport,
+     "threads that synthesise and encode, 1 to 256 (default: every core)"},
+    {"--mosaic", 0, "PASSES", ApplyMosaic, Kind::kExport,
+     "write the 640x640 picture that the Brindle window shows after PASSES passes, as a "
+     "file whose name ends in .png; tiles not drawn yet are white"},
+    {"--version", 'V', "", nullptr, Kind::kVersion, "print the version and build"},
+    {"--help", 'h', "", nullptr, Kind::kHelp, "print this text"},
+};
+
+constexpr std::string_view kUsageTail =
+    "\n"
+    "Values follow their option (-n 5, -n5, --count 5, --count=5).\n"
+    "\n"
+    "Files appear whole: a file is replaced only once its new contents are\n"
+    "complete, and keeps its mode; a symlink's target is the file replaced.\n"
+    "Devices, FIFOs and /dev/stdout are written in place. A read-only file or a\n"
+    "terminal is refused.\n"
+    "\n"
+    "Exit status: 0 on success, 2 on any error.\n";
+
+constexpr size_t kHelpColumn = 23;
+constexpr size_t kLineWidth = 79;
+
+// Appends `text` wrapped at word boundaries into lines of at most
+// kLineWidth, starting after `lead`; later lines start at kHelpColumn.
+void AppendWrapped(std::string lead, std::string_view text, std::string& out) {
+    if (lead.size() + 1 > kHelpColumn) {
+        out += lead + "\n";
+        lead.clear();
+    }
+    lead.resize(kHelpColumn, ' ');
+    std::string line = lead;
+    bool line_has_words = false;
+    for (size_t at = 0; at < text.size();) {
+        const size_t space = text.find(' ', at);
+        const std::string_view word = text.substr(at, space == text.npos ? text.npos : space - at);
+        at = space == text.npos ? text.size() : space + 1;
+        if (line_has_words && line.size() + 1 + word.size() > kLineWidth) {
+            out += line + "\n";
+            line.assign(kHelpColumn, ' ');
+            line_has_words = false;
+        }
+        if (line_has_words)
+            line += ' ';
+        line += word;
+        line_has_words = true;
+    }
+    out += line + "\n";
+}
+
+// The --format text: each format's description, the default first.
+std::string FormatHelp() {
+    std::string help;
+    for (const OutputFormat& format : OutputFormats()) {
+        if (!help.empty())
+            help += "; ";
+        help += std::string(format.name) + ": " + std::string(format.description);
+        if (&format == &DefaultOutputFormat())
+            help += " (default)";
+    }
+    return help;
+}
+
+// "raw, ppm": the formats of one kind (one file per texture or not).
+std::string FormatNamesOfKind(bool one_file_per_texture) {
+    std::string names;
+    for (const OutputFormat& format : OutputFormats()) {
+        if (format.one_file_per_texture != one_file_per_texture)
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += format.name;
+    }
+    return names;
+}
+
+// The --output text: where each kind of format goes.
+std::string OutputHelp() {
+    return FormatNamesOfKind(false) + ": a file, or - for standard output (default -); " +
+           FormatNamesOfKind(true) +
+           ": a directory, created if missing, or - for one texture on standard output "
+           "(required)";
+}
+
+std::string MakeUsage() {
+    const std::string formats = FormatNames("|");
+    std::string usage = "Usage: brindle-export [-n N] [--first N] [-f " + formats +
+                        "] [-o PATH]\n"
+                        "                      [--name PATTERN] [-j N]\n"
+                        "       brindle-export --mosaic PASSES -o FILE.png [-j N]\n"
+                        "       brindle-export -V | -h\n"
+                        "\n"
+                        "Saves textures of the Brindle sequence (texture 0 is the first after "
+                        "seeding\nwith 0).\n\n";
+    for (const OptionRow& option : kOptions) {
+        std::string lead = "  ";
+        if (option.short_name != 0)
+            lead += std::string{'-', option.short_name} + ", ";
+        lead += option.long_name;
+        const bool is_format = option.apply == ApplyFormat;
+        if (!option.value.empty())
+            lead += " " + (is_format ? formats : std::string(option.value));
+        std::string help(option.help);
+        if (is_format)
+            help = FormatHelp();
+        if (option.apply == ApplyOutput)
+            help = OutputHelp();
+        AppendWrapped(lead, help, usage);
+    }
+    return usage + std::string(kUsageTail);
+}
+
 bool EndsWithPng(std::string_view name) {
     if (name.size() < 4)
         return false;
@@ -99,17 +254,24 @@ std::string_view FileNamePart(std::string_view path) {
     return slash == path.npos ? path : path.substr(slash + 1);
 }
 
-// Refuses combinations that parse but cannot be exported.
-std::string CheckCombination(const ExportOptions& options, const bool (&seen)[kValueOptionCount]) {
-    const bool seen_first = seen[0], seen_count = seen[1], seen_format = seen[2];
-    const bool seen_output = seen[3], seen_jobs = seen[4], seen_name = seen[5];
-    if (seen_output && options.output.empty())
-        return "--output: the path is empty";
-    if (seen_jobs && (options.jobs < 1 || options.jobs > kMaxJobs)) {
-        return "--jobs: must be between 1 and " + std::to_string(kMaxJobs);
+// The options a command line gave, by long name.
+class GivenOptions {
+public:
+    bool Contains(std::string_view long_name) const {
+        return std::find(given_.begin(), given_.end(), long_name) != given_.end();
     }
+    void Add(std::string_view long_name) { given_.push_back(long_name); }
+
+private:
+    std::vector<std::string_view> given_;
+};
+
+// Refuses combinations that parse but cannot be exported.
+std::string CheckCombination(const ExportOptions& options, const GivenOptions& given) {
+    const bool seen_output = given.Contains("--output");
     if (options.mosaic_passes) {
-        if (seen_first || seen_count || seen_format || seen_name) {
+        if (given.Contains("--first") || given.Contains("--count") || given.Contains("--format") ||
+            given.Contains("--name")) {
             return "--mosaic cannot be combined with --first, --count, --format or --name";
         }
         if (!seen_output || options.output == "-")
@@ -120,14 +282,16 @@ std::string CheckCombination(const ExportOptions& options, const bool (&seen)[kV
         }
         return {};
     }
-    if (options.format == ExportFormat::kPng) {
+    const OutputFormat& format = *options.format;
+    const std::string format_option = "--format " + std::string(format.name);
+    if (format.one_file_per_texture) {
         if (!seen_output)
-            return "--format png needs --output DIRECTORY (or - for one texture)";
+            return format_option + " needs --output DIRECTORY (or - for one texture)";
         if (options.output == "-" && options.count > 1) {
-            return "--format png writes at most one texture to standard output; use --output "
-                   "DIRECTORY";
+            return format_option +
+                   " writes at most one texture to standard output; use --output DIRECTORY";
         }
-    } else if (seen_name) {
+    } else if (given.Contains("--name")) {
         return "--name names PNG files: it needs --format png";
     }
     if (options.count > 0 &&
@@ -138,106 +302,65 @@ std::string CheckCombination(const ExportOptions& options, const bool (&seen)[kV
     return {};
 }
 
-// Sets the option `index` of kValueOptions from its value text.
-std::string ApplyValue(size_t index, std::string_view value, ExportOptions& options) {
-    const std::string_view name = kValueOptions[index].long_name;
-    if (name == "--format") {
-        if (value == "raw") {
-            options.format = ExportFormat::kRaw;
-        } else if (value == "png") {
-            options.format = ExportFormat::kPng;
-        } else {
-            return "--format: " + Quoted(value) + " is not one of raw, png";
-        }
-        return {};
+// The row an argument names: "--name" (its text before any "="), or "-x"
+// by its second character.
+const OptionRow* FindOption(std::string_view argument) {
+    for (const OptionRow& option : kOptions) {
+        if (argument.starts_with("--") ? argument == option.long_name
+                                       : option.short_name != 0 && argument[1] == option.short_name)
+            return &option;
     }
-    if (name == "--output") {
-        options.output = std::string(value);
-        return {};
-    }
-    std::string error;
-    if (name == "--name") {
-        if (std::optional<NamePattern> pattern = ParseNamePattern(value, error))
-            options.name = *pattern;
-        return error;
-    }
-    std::optional<uint64_t> number = ParseDecimal(value, error, name);
-    if (!number && name == "--jobs" && AllDigits(value))
-        number = kMaxJobs + 1;  // beyond 64 bits is beyond 256 too: refused as such below
-    if (!number)
-        return error;
-    if (name == "--first")
-        options.first = *number;
-    if (name == "--count")
-        options.count = *number;
-    if (name == "--mosaic")
-        options.mosaic_passes = *number;
-    if (name == "--jobs") {
-        // Anything beyond the limit is refused later; clamp so it stays so.
-        options.jobs = static_cast<unsigned>(std::min<uint64_t>(*number, kMaxJobs + 1));
-    }
-    return {};
+    return nullptr;
 }
 
 }  // namespace
 
 ParsedArguments ParseExportArguments(std::span<const std::string_view> args) {
     ParsedArguments result;
-    bool seen[kValueOptionCount] = {};
+    GivenOptions given;
     auto fail = [&result](std::string message) {
-        result.kind = ParsedArguments::Kind::kError;
+        result.kind = Kind::kError;
         result.error = std::move(message);
         return result;
     };
 
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view name = args[i];
-        if (name == "--help" || name == "-h") {
-            result.kind = ParsedArguments::Kind::kHelp;
-            return result;
-        }
-        if (name == "--version" || name == "-V") {
-            result.kind = ParsedArguments::Kind::kVersion;
-            return result;
-        }
         // "--name value", "--name=value", "-n value" and "-nvalue" are accepted.
         std::optional<std::string_view> value;
-        size_t index = kValueOptionCount;
         if (name.starts_with("--")) {
             if (const size_t equals = name.find('='); equals != name.npos) {
                 value = name.substr(equals + 1);
                 name = name.substr(0, equals);
             }
-            for (index = 0; index < kValueOptionCount; ++index) {
-                if (kValueOptions[index].long_name == name)
-                    break;
-            }
         } else if (name.size() >= 2 && name[0] == '-') {
-            for (index = 0; index < kValueOptionCount; ++index) {
-                if (kValueOptions[index].short_name == name[1])
-                    break;
-            }
-            if (index < kValueOptionCount && name.size() > 2)
+            if (name.size() > 2)
                 value = name.substr(2);
-            if (index < kValueOptionCount)
-                name = kValueOptions[index].long_name;
         } else {
             return fail("unexpected argument " + Quoted(name));
         }
-        if (index == kValueOptionCount)
+        const OptionRow* option = FindOption(name);
+        if (option == nullptr)
             return fail("unknown option " + Quoted(name));
-        if (seen[index])
+        if (option->value.empty()) {
+            if (value)
+                return fail("unknown option " + Quoted(name));
+            result.kind = option->action;
+            return result;
+        }
+        name = option->long_name;
+        if (given.Contains(name))
             return fail("option " + Quoted(name) + " given twice");
-        seen[index] = true;
+        given.Add(name);
         if (!value) {
             if (i + 1 == args.size())
                 return fail("option " + Quoted(name) + " needs a value");
             value = args[++i];
         }
-        if (std::string error = ApplyValue(index, *value, result.options); !error.empty())
+        if (std::string error = option->apply(*value, result.options); !error.empty())
             return fail(error);
     }
-    if (std::string error = CheckCombination(result.options, seen); !error.empty())
+    if (std::string error = CheckCombination(result.options, given); !error.empty())
         return fail(error);
     return result;
 }
@@ -308,7 +431,8 @@ std::string NamePattern::FileName(uint64_t index) const {
 }
 
 std::string_view ExportUsage() {
-    return kUsage;
+    static const std::string usage = MakeUsage();
+    return usage;
 }
 
 std::string TextureFileName(uint64_t index) {

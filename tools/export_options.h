@@ -1,8 +1,4 @@
 // The exporter's command line: what it asks for and how it is read.
-//
-// Types and functions in this file: ExportFormat, NamePattern,
-// ExportOptions, ParsedArguments, ParseExportArguments, ParseNamePattern,
-// ExportUsage, TextureFileName.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "tools/output_formats.h"
+
 namespace brindle::exporter {
 
 inline constexpr unsigned kMaxJobs = 256;
-
-enum class ExportFormat { kRaw, kPng };
 
 // A PNG file name with one field for the texture index: the text before
 // and after it, and the field's zero-padded width (0: as many digits as
@@ -32,11 +28,11 @@ struct NamePattern {
 struct ExportOptions {
     uint64_t first = 0;
     uint64_t count = 1;
-    ExportFormat format = ExportFormat::kRaw;
-    std::string output = "-";  // raw: a file or "-" for stdout; png: a directory or "-"
+    const OutputFormat* format = &DefaultOutputFormat();
+    std::string output = "-";  // a file, a directory (one file per texture) or "-" for stdout
     unsigned jobs = 0;
     std::optional<uint64_t> mosaic_passes;  // set: write the window's picture instead
-    NamePattern name;                       // of png files
+    NamePattern name;                       // of the files of a format with one per texture
 };
 
 struct ParsedArguments {

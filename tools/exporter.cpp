@@ -1,7 +1,6 @@
 #include "tools/exporter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -14,12 +13,14 @@
 
 #include "texture/texture.h"
 #include "texture/tiles.h"
+#include "tools/interrupt_cleanup.h"
 #include "tools/mosaic.h"
 #include "tools/output_file.h"
 #include "tools/png_encoding.h"
 #include "tools/progress_bar.h"
 #include "tools/quoted.h"
 #include "tools/terminal.h"
+#include "tools/windows_device_names.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -30,15 +31,6 @@ namespace brindle::exporter {
 namespace {
 
 namespace fs = std::filesystem;
-
-void EncodePngTexture(uint64_t index, std::vector<uint8_t>& out) {
-    // Per call, not thread_local: MinGW may free a worker's emulated TLS
-    // before it runs the thread_local destructors, which then read freed
-    // memory as the worker ends.
-    std::vector<Pixel> texture(kTexelCount);
-    SynthesizeTexture(TextureParametersAt(index), texture.data());
-    out = EncodeRgbPng(texture.data(), kTextureSize, kTextureSize);
-}
 
 // Standard output, checked before the first byte: binary bytes are not for
 // a terminal.
@@ -63,12 +55,13 @@ void FlushStream(std::FILE* out) {
     }
 }
 
-// Every texture of the export, in order, into one stream: raw bytes, or the
-// one PNG file that standard output takes.
+// Every texture of the export, in order, into one stream: the images of a
+// stream format, or the one file that a format of files per texture sends
+// there.
 void ExportToStandardOutput(const ExportOptions& options, unsigned jobs, ProgressBar& progress,
                             std::FILE* out) {
     PrepareStandardOutput(out);
-    ExportTextures(options.first, options.count, options.format, jobs,
+    ExportTextures(options.first, options.count, *options.format, jobs,
                    [&](uint64_t index, const std::vector<uint8_t>& bytes) {
                        WriteStream(out, bytes);
                        progress.Update(index - options.first + 1);
@@ -76,9 +69,9 @@ void ExportToStandardOutput(const ExportOptions& options, unsigned jobs, Progres
     FlushStream(out);
 }
 
-void ExportRawFile(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
+void ExportStreamFile(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
     OutputFile file(options.output);
-    ExportTextures(options.first, options.count, ExportFormat::kRaw, jobs,
+    ExportTextures(options.first, options.count, *options.format, jobs,
                    [&](uint64_t index, const std::vector<uint8_t>& bytes) {
                        file.Write(bytes.data(), bytes.size());
                        progress.Update(index - options.first + 1);
@@ -139,14 +132,14 @@ void RemoveEmptyDirectories(const std::vector<fs::path>& made) {
             fs::remove(path, ignored);
 }
 
-void ExportPngFiles(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
+void ExportFilePerTexture(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
     const fs::path directory = options.output;
     const std::vector<fs::path> made = MissingDirectories(directory);
     const InterruptRemovesEmptyDirectories interrupt_cleanup(made);
     MakeDirectory(directory);
     bool wrote_a_file = false;
     try {
-        ExportTextures(options.first, options.count, ExportFormat::kPng, jobs,
+        ExportTextures(options.first, options.count, *options.format, jobs,
                        [&](uint64_t index, const std::vector<uint8_t>& bytes) {
                            OutputFile file(PngFilePath(directory, options.name, index));
                            file.Write(bytes.data(), bytes.size());
@@ -166,19 +159,17 @@ void ExportMosaic(const ExportOptions& options, unsigned jobs) {
     // Open the target first so that a bad path fails before any work.
     OutputFile file(options.output);
     const std::vector<Pixel> canvas = ComposeMosaic(*options.mosaic_passes, jobs);
-    const std::vector<uint8_t> png = EncodeRgbPng(canvas.data(), ::kClientSize, ::kClientSize);
+    std::vector<uint8_t> png;
+    MosaicFormat().encode(canvas.data(), ::kClientSize, ::kClientSize, png);
     file.Write(png.data(), png.size());
     file.Commit();
 }
 
 void Export(const ExportOptions& options, std::FILE* out, std::FILE* err) {
     // Refused before anything is made, rather than at the first texture.
-    if ((options.mosaic_passes || options.format == ExportFormat::kPng) &&
-        !PngEncodingAvailable()) {
-        throw ExportError(
-            "PNG output (--format png, --mosaic) is not in this build, which was "
-            "made without a deflate library; use --format raw");
-    }
+    const OutputFormat& format = options.mosaic_passes ? MosaicFormat() : *options.format;
+    if (!format.available())
+        throw ExportError(std::string(format.unavailable));
     const unsigned jobs = ResolveJobs(options.jobs);
     if (options.mosaic_passes) {
         ExportMosaic(options, jobs);
@@ -187,10 +178,10 @@ void Export(const ExportOptions& options, std::FILE* out, std::FILE* err) {
     ProgressBar progress(err, options.count, IsTerminal(err));
     if (options.output == "-") {
         ExportToStandardOutput(options, jobs, progress, out);
-    } else if (options.format == ExportFormat::kPng) {
-        ExportPngFiles(options, jobs, progress);
+    } else if (format.one_file_per_texture) {
+        ExportFilePerTexture(options, jobs, progress);
     } else {
-        ExportRawFile(options, jobs, progress);
+        ExportStreamFile(options, jobs, progress);
     }
 }
 
@@ -206,27 +197,16 @@ int PrintText(std::string_view text, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-void EncodeRawTexture(uint64_t index, std::vector<uint8_t>& out) {
-    std::vector<Pixel> texture(kTexelCount);  // per call, as in EncodePngTexture
-    SynthesizeTexture(TextureParametersAt(index), texture.data());
-    out.resize(kTextureBytes);
-    if constexpr (std::endian::native == std::endian::little) {
-        // A little-endian Pixel already lies in memory as blue, green, red, 0.
-        std::memcpy(out.data(), texture.data(), kTextureBytes);
-        return;
-    }
-    uint8_t* bytes = out.data();
-    for (const Pixel pixel : texture) {
-        *bytes++ = static_cast<uint8_t>(pixel);
-        *bytes++ = static_cast<uint8_t>(pixel >> 8);
-        *bytes++ = static_cast<uint8_t>(pixel >> 16);
-        *bytes++ = static_cast<uint8_t>(pixel >> 24);
-    }
-}
-
-void ExportTextures(uint64_t first, uint64_t count, ExportFormat format, unsigned jobs,
+void ExportTextures(uint64_t first, uint64_t count, const OutputFormat& format, unsigned jobs,
                     const ConsumeItem& consume) {
-    const ProduceItem produce = format == ExportFormat::kRaw ? EncodeRawTexture : EncodePngTexture;
+    const auto produce = [&format](uint64_t index, std::vector<uint8_t>& out) {
+        // Per call, not thread_local: MinGW may free a worker's emulated TLS
+        // before it runs the thread_local destructors, which then read freed
+        // memory as the worker ends.
+        std::vector<Pixel> texture(kTexelCount);
+        SynthesizeTexture(TextureParametersAt(index), texture.data());
+        format.encode(texture.data(), kTextureSize, kTextureSize, out);
+    };
     RunOrderedPipeline(first, count, jobs, produce, consume);
 }
 

@@ -1,7 +1,4 @@
 // The exporter as a whole: command line in, files or bytes out.
-//
-// Functions in this file: RunExporter, ExportTextures, EncodeRawTexture,
-// ResolveJobs, VersionText.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +10,7 @@
 
 #include "tools/export_options.h"
 #include "tools/ordered_pipeline.h"
+#include "tools/output_formats.h"
 
 namespace brindle::exporter {
 
@@ -21,12 +19,9 @@ namespace brindle::exporter {
 // Returns the exit status: 0, or 2 on any error.
 int RunExporter(std::span<const std::string_view> args, std::FILE* out, std::FILE* err);
 
-// Texture `index` as the raw format stores it: per Pixel blue, green, red, 0.
-void EncodeRawTexture(uint64_t index, std::vector<uint8_t>& out);
-
-// Textures first .. first + count - 1 in `format` (raw bytes or PNG files),
+// Textures first .. first + count - 1, each encoded in `format`,
 // synthesised on `jobs` threads and handed to `consume` in index order.
-void ExportTextures(uint64_t first, uint64_t count, ExportFormat format, unsigned jobs,
+void ExportTextures(uint64_t first, uint64_t count, const OutputFormat& format, unsigned jobs,
                     const ConsumeItem& consume);
 
 // The line --version prints: program, version, build and the paths in use.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/exporter.h"
+#include "tools/interrupt_cleanup.h"
 #include "tools/output_file.h"
 
 int main(int argc, char** argv) {

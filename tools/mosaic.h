@@ -1,9 +1,6 @@
 // The picture of the program's window after a number of passes, made without
 // a window: which texture each tile shows in the end. Where a pass draws is
 // the window's own rule (texture/include/texture/tiles.h).
-//
-// Functions in this file: MosaicTileSources, ComposeMosaic, and the
-// mosaic's tile count and background.
 #pragma once
 
 #include <array>

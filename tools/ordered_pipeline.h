@@ -1,6 +1,4 @@
 // Parallel production of numbered items that are consumed strictly in order.
-//
-// Functions in this file: RunOrderedPipeline.
 #pragma once
 
 #include <cstdint>

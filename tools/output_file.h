@@ -1,9 +1,7 @@
 // Output files: whole or not at all where that is possible, and never a
-// replacement of anything the user did not name.
-//
-// Classes and functions in this file: ExportError, OutputFile,
-// RemoveTemporariesOnInterrupt, InterruptRemovesEmptyDirectories,
-// WriteToStream, DescribeFailure, IsWindowsDeviceName, IsWindowsConsoleName.
+// replacement of anything the user did not name. What is common to every
+// system is in output_file.cpp; opening and replacing a target, in
+// output_file_posix.cpp and output_file_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +57,8 @@ private:
     // `create_mode`: the permission bits it is made with (POSIX; the umask applies).
     void OpenTemporary(const std::filesystem::path& final_target, unsigned create_mode);
     void CopyTemporaryIntoTarget();
+    // Puts the finished, closed temporary in the final target's place.
+    void ReplaceTargetWithTemporary();
     void Discard();
 
     std::filesystem::path target_;     // as the user named it, for messages
@@ -71,49 +71,11 @@ private:
     bool copy_into_target_ = false;  // a hard-linked target, filled in place
 };
 
-// Makes SIGINT, SIGTERM (and SIGHUP where it exists) remove every temporary
-// still being written before the process ends as the signal would end it.
-// A signal that the process started with ignored (nohup, a background job)
-// stays ignored. On Windows, Ctrl-Break (SIGBREAK) and the end of the
-// console (its window closed, a logoff, a shutdown) remove them too.
-void RemoveTemporariesOnInterrupt();
-
-#ifdef _WIN32
-// What the console handler does for a console event (CTRL_CLOSE_EVENT and
-// the others), for tests: false, so that the system goes on to end the
-// process.
-bool RemoveLeftoversForConsoleEvent(unsigned long event);
-#endif
-
-// While an object of this class lives, an interrupt that removes the
-// temporaries also removes these directories, innermost first, each only if
-// it is empty by then (the system refuses to remove any other): an export
-// interrupted before its first file leaves no directory of its own making.
-// One list at a time; names that do not fit the fixed room an interrupt can
-// read without allocating, or that the system's narrow encoding cannot
-// hold, are left out with every name outside them.
-class InterruptRemovesEmptyDirectories {
-public:
-    explicit InterruptRemovesEmptyDirectories(
-        const std::vector<std::filesystem::path>& innermost_first);
-    ~InterruptRemovesEmptyDirectories();
-    InterruptRemovesEmptyDirectories(const InterruptRemovesEmptyDirectories&) = delete;
-    InterruptRemovesEmptyDirectories& operator=(const InterruptRemovesEmptyDirectories&) = delete;
-};
-
 // Writes all `size` bytes of `data` to `stream`: 0, or the errno value of
 // the reason it could not (EIO when the system gives none).
 int WriteToStream(std::FILE* stream, const void* data, size_t size);
 
 // A one-line description of a failed operation on `path` with errno's text.
 std::string DescribeFailure(const char* what, const std::filesystem::path& path, int error);
-
-// Whether Windows takes a file name as a device: CON, PRN, AUX, NUL, COM0-9
-// or LPT0-9 in any case, alone, before an extension or before a colon
-// ("NUL:"), in any directory.
-bool IsWindowsDeviceName(std::string_view file_name);
-
-// Whether Windows takes a file name as the console: CON, as above.
-bool IsWindowsConsoleName(std::string_view file_name);
 
 }  // namespace brindle::exporter

@@ -1,131 +1,17 @@
 #include "tools/png_encoding.h"
 
 #include <array>
-#include <cstring>
-#include <memory>
-#include <new>
-#include <string>
 
+#include "tools/deflate.h"
 #include "tools/output_file.h"
 
-#if defined(BRINDLE_EXPORT_LIBDEFLATE)
-#include <libdeflate.h>
-#elif defined(BRINDLE_EXPORT_ZLIB)
-#include <zlib.h>
-#elif !defined(BRINDLE_EXPORT_RAW_ONLY)
-#error "brindle-export needs libdeflate or zlib"
-#endif
-
 namespace brindle::exporter {
-
-#ifdef BRINDLE_EXPORT_RAW_ONLY
-
-std::vector<uint8_t> EncodeRgbPng(const Pixel*, uint32_t, uint32_t) {
-    throw ExportError("this build writes raw output only: it was made without a deflate library");
-}
-
-const char* PngDeflaterName() {
-    return "none";
-}
-
-bool PngEncodingAvailable() {
-    return false;
-}
-
-#else
 namespace {
 
 // The Up filter suits the textures' smooth columns best of the five (and
-// costs least after None). The levels are each library's fastest whose files
-// stay within 1.10 times libpng's default size: libdeflate's level 1 makes
-// them 1.06 times, zlib's level 1 1.19 times but its level 4 1.03 times,
-// faster than its level 3 and in under a third of its level 6's time.
-#if defined(BRINDLE_EXPORT_LIBDEFLATE)
-constexpr int kDeflateLevel = 1;
-#else
-constexpr int kDeflateLevel = 4;
-#endif
+// costs least after None).
 constexpr uint8_t kUpFilter = 2;
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-#if defined(BRINDLE_EXPORT_LIBDEFLATE)
-
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* compressor) const {
-        libdeflate_free_compressor(compressor);
-    }
-};
-
-// One compressor per thread, made on first use and kept: making one costs
-// more than deflating a texture.
-libdeflate_compressor& ThreadCompressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor;
-    if (!compressor) {
-        compressor.reset(libdeflate_alloc_compressor(kDeflateLevel));
-        if (!compressor)
-            throw std::bad_alloc();
-    }
-    return *compressor;
-}
-
-// Appends the zlib stream of `data` to `out`.
-void AppendZlibStream(const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
-    libdeflate_compressor& compressor = ThreadCompressor();
-    const size_t start = out.size();
-    out.resize(start + libdeflate_zlib_compress_bound(&compressor, data.size()));
-    const size_t size = libdeflate_zlib_compress(&compressor, data.data(), data.size(),
-                                                 out.data() + start, out.size() - start);
-    if (size == 0)  // cannot happen with the bound's room; checked all the same
-        throw ExportError("cannot encode PNG: the compressor found no room");
-    out.resize(start + size);
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    return libdeflate_crc32(0, data, size);
-}
-
-#else  // zlib
-
-// A deflate stream per image. Only the Windows build compresses with zlib,
-// and there a thread_local with a destructor is unsafe: MinGW may free a
-// thread's emulated TLS before running its destructors, so a kept stream's
-// deflateEnd at thread exit would read freed memory.
-class DeflateStream {
-public:
-    DeflateStream() {
-        if (deflateInit(&stream_, kDeflateLevel) != Z_OK)
-            throw std::bad_alloc();
-    }
-    ~DeflateStream() { deflateEnd(&stream_); }
-    DeflateStream(const DeflateStream&) = delete;
-    DeflateStream& operator=(const DeflateStream&) = delete;
-    z_stream& get() { return stream_; }
-
-private:
-    z_stream stream_{};
-};
-
-void AppendZlibStream(const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
-    DeflateStream deflater;
-    z_stream& stream = deflater.get();
-    const size_t start = out.size();
-    const uLong bound = deflateBound(&stream, static_cast<uLong>(data.size()));
-    out.resize(start + bound);
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data() + start;
-    stream.avail_out = static_cast<uInt>(bound);
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
-        throw ExportError(std::string("cannot encode PNG: ") +
-                          (stream.msg != nullptr ? stream.msg : "deflate failed"));
-    out.resize(start + stream.total_out);
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(size)));
-}
-
-#endif
 
 void AppendBigEndian(uint32_t value, std::vector<uint8_t>& out) {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -149,7 +35,8 @@ void CloseChunk(size_t type_start, std::vector<uint8_t>& out) {
 void FilterRows(const Pixel* pixels, uint32_t width, uint32_t height,
                 std::vector<uint8_t>& filtered) {
     const size_t row_bytes = size_t{width} * 3;
-    // Per call, not thread_local: see DeflateStream.
+    // Per call, not thread_local: MinGW may free a thread's emulated TLS
+    // before running its destructors.
     std::vector<uint8_t> rows[2];
     rows[0].assign(row_bytes, 0);  // the row above the first counts as zeros
     rows[1].resize(row_bytes);
@@ -173,6 +60,10 @@ void FilterRows(const Pixel* pixels, uint32_t width, uint32_t height,
 }  // namespace
 
 std::vector<uint8_t> EncodeRgbPng(const Pixel* pixels, uint32_t width, uint32_t height) {
+    if (!DeflateAvailable()) {
+        throw ExportError(
+            "this build writes raw output only: it was made without a deflate library");
+    }
     std::vector<uint8_t> filtered;
     FilterRows(pixels, width, height, filtered);
 
@@ -200,17 +91,11 @@ std::vector<uint8_t> EncodeRgbPng(const Pixel* pixels, uint32_t width, uint32_t 
 }
 
 const char* PngDeflaterName() {
-#if defined(BRINDLE_EXPORT_LIBDEFLATE)
-    return "libdeflate " LIBDEFLATE_VERSION_STRING;
-#else
-    return "zlib " ZLIB_VERSION;
-#endif
+    return DeflaterName();
 }
 
 bool PngEncodingAvailable() {
-    return true;
+    return DeflateAvailable();
 }
-
-#endif  // BRINDLE_EXPORT_RAW_ONLY
 
 }  // namespace brindle::exporter

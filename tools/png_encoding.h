@@ -2,8 +2,6 @@
 // image data deflated by a compression library at a fast level (libdeflate
 // on native builds, zlib on Windows). That makes a texture's file in a
 // fraction of libpng's default time at about the same size.
-//
-// Functions in this file: EncodeRgbPng, PngDeflaterName, PngEncodingAvailable.
 #pragma once
 
 #include <cstdint>

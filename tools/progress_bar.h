@@ -1,6 +1,4 @@
 // A progress bar on a terminal, for exports that take a while.
-//
-// Classes and functions in this file: ProgressBar, FormatProgressLine.
 #pragma once
 
 #include <chrono>

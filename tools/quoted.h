@@ -1,6 +1,4 @@
 // Quoting of user-given text in the exporter's one-line messages.
-//
-// Functions in this file: Quoted.
 #pragma once
 
 #include <string>

@@ -1,6 +1,4 @@
 // Whether an output is a terminal, and how wide it is.
-//
-// Functions in this file: IsTerminal, TerminalColumns.
 #pragma once
 
 #include <cstdio>

@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <chrono>
+#include <map>
 #include <stdexcept>
 
 #include "tools/exporter.h"
@@ -24,9 +25,9 @@ constexpr uint64_t kBatch = 2000;
 
 // Textures per second at --jobs 1, per format, for the speed-up of the
 // all-core runs (registered after it, so measured after it).
-double g_one_job_rate[2] = {0, 0};
+std::map<std::string_view, double> g_one_job_rate;
 
-void ExportBatch(benchmark::State& state, ExportFormat format) {
+void ExportBatch(benchmark::State& state, const OutputFormat& format) {
     const unsigned jobs = static_cast<unsigned>(state.range(0));
     uint64_t first = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -42,7 +43,7 @@ void ExportBatch(benchmark::State& state, ExportFormat format) {
     const double rate = static_cast<double>(state.iterations() * kBatch) / seconds;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatch));
     state.counters["jobs"] = jobs;
-    double& one_job_rate = g_one_job_rate[format == ExportFormat::kRaw ? 0 : 1];
+    double& one_job_rate = g_one_job_rate[format.name];
     if (jobs == 1)
         one_job_rate = rate;
     if (jobs > 1 && one_job_rate > 0) {
@@ -52,10 +53,10 @@ void ExportBatch(benchmark::State& state, ExportFormat format) {
 }
 
 void BM_ExportRaw(benchmark::State& state) {
-    ExportBatch(state, ExportFormat::kRaw);
+    ExportBatch(state, *FindOutputFormat("raw"));
 }
 void BM_ExportPng(benchmark::State& state) {
-    ExportBatch(state, ExportFormat::kPng);
+    ExportBatch(state, *FindOutputFormat("png"));
 }
 
 void JobCounts(benchmark::internal::Benchmark* bench) {

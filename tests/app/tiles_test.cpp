@@ -9,10 +9,51 @@
 namespace {
 
 TEST(TilesPerRow, FloorsTheClientSizeOverTheTileSize) {
-    EXPECT_EQ(TilesPerRow(640), 5u);
-    EXPECT_EQ(TilesPerRow(639), 4u);
-    EXPECT_EQ(TilesPerRow(128), 1u);
-    EXPECT_EQ(TilesPerRow(127), 0u);
+    const struct {
+        uint32_t client, tiles;
+    } cases[] = {{640, 5},
+                 {639, 4},
+                 {128, 1},
+                 {127, 0},
+                 {0, 0},
+                 {1, 0},
+                 {255, 1},
+                 {256, 2},
+                 // The float of 2^32 - 1 is 2^32.
+                 {UINT32_MAX, 33554432}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TilesPerRow(c.client), c.tiles) << "client " << c.client;
+    }
+}
+
+// Every input has its tile: a client narrower than one tile (no tile to a
+// row) or without size holds no grid, and every pass draws at the corner;
+// other sizes and counts that the window never uses follow the same steps.
+TEST(TileOrigin, EveryClientSizeAndTileCountHasAnOrigin) {
+    const struct {
+        uint32_t n, tilesPerRow, clientSize;
+        uint32_t x, y;
+    } cases[] = {
+        {0, 0, 100, 0, 0},
+        {7, 0, 100, 0, 0},
+        {UINT32_MAX, 0, 127, 0, 0},
+        {3, TilesPerRow(127), 127, 0, 0},
+        {3, 5, 0, 0, 0},
+        {UINT32_MAX, 0, 0, 0, 0},
+        // One tile to a row of 200: each pass a row down, modulo 200.
+        {3, TilesPerRow(200), 200, 0, 184},
+        // More tiles to a row than passes: the row stays 0, and the column's
+        // offset wraps modulo 2^32.
+        {UINT32_MAX, UINT32_MAX, 640, 0, 0},
+        {UINT32_MAX - 1, UINT32_MAX, 640, 4294967040u, 0},
+    };
+    for (const auto& c : cases) {
+        const TilePosition p = TileOrigin(c.n, c.tilesPerRow, c.clientSize);
+        EXPECT_EQ(p.x, c.x) << "pass " << c.n << ", " << c.tilesPerRow << " a row, client "
+                            << c.clientSize;
+        EXPECT_EQ(p.y, c.y) << "pass " << c.n << ", " << c.tilesPerRow << " a row, client "
+                            << c.clientSize;
+    }
 }
 
 struct TileCase {

@@ -16,7 +16,7 @@ bool RunsUnderWine() {
 
 void KeepWindowsUnmanaged() {
     HKEY key = nullptr;
-    const char* path = "Software\\Wine\\AppDefaults\\kelpie_test.exe\\X11 Driver";
+    const char* path = "Software\\Wine\\AppDefaults\\framework_kelpie_test.exe\\X11 Driver";
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return;

@@ -1,10 +1,4 @@
 // Shared helpers of the Kelpie suite, the same on our platform and on Win32.
-//
-// In this file: CapturedBox and BoxCapture (error boxes closed and read
-// automatically), SystemText, ReportParts and ParseReport, LineHolds,
-// Received and RecordingWindow (a window that records its messages),
-// DrainQueue, KelpieTest (the fixture: a fresh platform natively, the default
-// class registered).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPACKAGE=<archive name without
 #         extension> -DEXTENSION=tar.gz|zip -DDOC_DIR=<doc folder in it>
-#         -DWINDOWS=ON|OFF -P archive_test.cmake
+#         -DWINDOWS=ON|OFF -DPROGRAMS=<name>,<name>,... -P archive_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/script_steps.cmake)
-require_variables(archive_test.cmake BUILD_DIR WORK_DIR PACKAGE EXTENSION DOC_DIR WINDOWS)
+require_variables(archive_test.cmake BUILD_DIR WORK_DIR PACKAGE EXTENSION DOC_DIR WINDOWS PROGRAMS)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/unpacked)
@@ -77,12 +77,19 @@ if(NOT listed STREQUAL files)
 endif()
 
 # What it needs from the system.
+string(REPLACE "," ";" programs "${PROGRAMS}")
+set(binaries "")
+foreach(program IN LISTS programs)
+  if(WINDOWS)
+    list(APPEND binaries bin/${program}.exe)
+  else()
+    list(APPEND binaries bin/${program})
+  endif()
+endforeach()
 if(WINDOWS)
-  set(binaries bin/brindle.exe bin/brindle-export.exe)
   set(promises "USER32.dll" "GDI32.dll")
   set(refused "libstdc\\+\\+-6.dll" "libgcc_s" "libwinpthread")
 else()
-  set(binaries bin/brindle bin/brindle-export)
   set(promises "glibc [0-9]+\\.[0-9]+ or newer" "libSDL2-2\\.0\\.so\\.0" "libdeflate\\.so\\.0")
   set(refused)
 endif()
@@ -91,6 +98,9 @@ foreach(binary IN LISTS binaries)
     message(FATAL_ERROR "the archive has no ${binary}")
   endif()
 endforeach()
+if("browse" IN_LIST programs AND NOT text MATCHES "names the texture under the mouse")
+  message(FATAL_ERROR "the README does not say what browse does:\n${text}")
+endif()
 foreach(promise IN LISTS promises)
   if(NOT text MATCHES "${promise}")
     message(FATAL_ERROR "the README does not say what the system must provide (${promise}):\n${text}")

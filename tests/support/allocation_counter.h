@@ -2,9 +2,9 @@
 // FailAllocationsAfter: makes operator new run out of memory on demand.
 //
 // Linking the brindle_allocation_counter object library replaces the global
-// operator new and delete with counting forms, so a test or benchmark can
-// show that a hot path allocates nothing, or that running out of memory at
-// any allocation is handled.
+// operator new and delete, in every form (array, nothrow, over-aligned), with
+// counting ones, so a test or benchmark can show that a hot path allocates
+// nothing, or that running out of memory at any allocation is handled.
 #pragma once
 
 namespace brindle::testing_support {

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "texture/synthesis_neon.h"
@@ -81,6 +82,28 @@ protected:
         }
     }
 
+    // Both conversions of `values`, three to a texel in order, the rest of
+    // the texture black, with one switch combination.
+    void ExpectSamePixelsOf(const std::vector<float>& values, const TextureSwitches& switches,
+                            ValueRange range) {
+        ASSERT_LE(values.size(), size_t(3 * kTexelCount));
+        std::fill(std::begin(scratch_->x), std::end(scratch_->x), 0.0f);
+        std::fill(std::begin(scratch_->y), std::end(scratch_->y), 0.0f);
+        std::fill(std::begin(scratch_->z), std::end(scratch_->z), 0.0f);
+        float* planes[3] = {scratch_->x, scratch_->y, scratch_->z};
+        for (size_t i = 0; i < values.size(); ++i) {
+            planes[i % 3][i / 3] = values[i];
+        }
+        std::vector<Pixel> expected(kTexelCount), actual(kTexelCount);
+        ConvertTextureScalar(switches, range, *scratch_, expected.data());
+        GetParam().convert(switches, range, *scratch_, actual.data());
+        for (int i = 0; i < kTexelCount; ++i) {
+            ASSERT_EQ(actual[i], expected[i])
+                << "texel " << i << " value " << scratch_->x[i] << ", " << scratch_->y[i] << ", "
+                << scratch_->z[i] << " min " << range.min << " max " << range.max;
+        }
+    }
+
     std::unique_ptr<SynthesisScratch> scratch_;
 };
 
@@ -128,6 +151,96 @@ TEST_P(ConversionPaths, NormalisingAtEveryByteBoundary) {
     Fill(*scratch_, values);
     ExpectSamePixels(ValueRange{0.0f, 1.0f});
     ExpectSamePixels(ValueRange{0.25f, 2.0f});
+}
+
+// Values whose estimate lies 2^-16 to 2^-13 from a boundary k + 1/2 of the
+// top bytes (k = 128..254, where the estimate's last place is 2^-16), under
+// many maxima. There the estimate's three roundings can leave it on the
+// other side of the boundary from 255 times the component, always exactly
+// one last place away (together they move it by less than two): only the
+// margin keeps those bytes from the estimate. The estimate is formed here as
+// the vectorised paths form it only to choose the values; the expected
+// Pixels are the texel-by-texel conversion's. Values are ordered by their
+// estimate's distance, so that a group of eight is not sent to the exact
+// steps by a nearer neighbour.
+TEST_P(ConversionPaths, ScalingEstimatesJustOffTheTopBytesBoundaries) {
+    std::vector<float> maxima{1.0f, 3.7f, 255.0f, 1234.567f, 98765.4f, 1e-20f};
+    std::mt19937 random(2718);
+    std::uniform_real_distribution<double> exponent(-60.0, 100.0);
+    while (maxima.size() < 160) {
+        maxima.push_back(float(std::exp2(exponent(random))));
+    }
+    long wrong_side = 0;
+    for (float maximum : maxima) {
+        SCOPED_TRACE(maximum);
+        const double reciprocal = 1.0 / double(maximum);
+        const float factor = float(255.0 * reciprocal);
+        std::vector<std::pair<double, float>> chosen;  // distance, value
+        for (int k = 128; k <= 254; ++k) {
+            const float at_boundary = float((k + 0.5) / 255.0 * maximum);
+            for (int step = -12; step <= 12; ++step) {
+                const float value = Ulps(at_boundary, step);
+                const float estimate = value * factor;
+                const double distance = std::fabs(double(estimate) - (k + 0.5));
+                if (distance < 0x1p-16 || distance >= 0x1p-13) {
+                    continue;
+                }
+                chosen.emplace_back(distance, value);
+                const int exact = ComponentByte(float(double(value) * reciprocal));
+                wrong_side += int(std::nearbyint(estimate)) != exact;
+            }
+        }
+        std::stable_sort(chosen.begin(), chosen.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<float> values;
+        for (const auto& [distance, value] : chosen) {
+            values.push_back(value);
+        }
+        ExpectSamePixelsOf(values, TextureSwitches{false, false, Metric::kSquared},
+                           ValueRange{0.0f, maximum});
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(wrong_side, 0) << "no estimate lies on the wrong side: the values test nothing";
+}
+
+// The normalising estimate goes through a reciprocal square root estimate
+// and strays farther, by up to a few last places: vectors whose exact
+// 255 x / |v| lies within one last place (2^-16) of a boundary of the top
+// bytes, over squared lengths across [1, 4), where the reciprocal square
+// root's error repeats, and x in turn each component. Each vector fills a
+// group of eight texels, so that its group is decided by it alone.
+TEST_P(ConversionPaths, NormalisingNearTheTopBytesBoundaries) {
+    constexpr int kLengths = 24;
+    std::mt19937 random(31415);
+    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+    std::vector<float> values;
+    for (int k = 128; k <= 254; ++k) {
+        for (int length = 0; length < kLengths; ++length) {
+            const double squared_length = 1.0 + 3.0 * (length + 0.5) / kLengths;
+            for (double quarters : {-0.75, -0.25, 0.25, 0.75}) {
+                const double s = (k + 0.5 + quarters * 0x1p-16) / 255.0;
+                const double x = s * std::sqrt(squared_length);
+                const double rest = std::sqrt(squared_length - x * x), a = angle(random);
+                const float v[3] = {float(x), float(rest * std::cos(a)), float(rest * std::sin(a))};
+                const int turn = length % 3;
+                for (int copy = 0; copy < 8; ++copy) {
+                    values.insert(values.end(), {v[turn], v[(turn + 1) % 3], v[(turn + 2) % 3]});
+                }
+            }
+        }
+    }
+    for (size_t first = 0; first < values.size(); first += 3 * kTexelCount) {
+        const std::vector<float> batch(
+            values.begin() + first,
+            values.begin() + std::min(values.size(), first + 3 * kTexelCount));
+        for (bool offset : {false, true}) {
+            // With the offset on, a minimum of 0 adds nothing to the values.
+            ExpectSamePixelsOf(batch, TextureSwitches{offset, true, Metric::kSquared},
+                               ValueRange{0.0f, 1.0f});
+        }
+    }
 }
 
 TEST_P(ConversionPaths, ScaleBeyondSingleRange) {

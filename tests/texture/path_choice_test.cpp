@@ -83,23 +83,24 @@ TEST(SynthesisPathChoice, ThePathInUseIsNamedAndFollowsAForcedPath) {
     EXPECT_NE(ActiveSynthesisPath(), SynthesisPath::kAuto);
 }
 
-// Run by CTest with BRINDLE_SYNTHESIS set, in a process of its own, so that
-// the first synthesis is the one that reads the variable.
+// The first synthesis reads the variable, so this runs in a process of its
+// own: CTest runs it with BRINDLE_SYNTHESIS set to each path's name and to
+// a name of none, and as a test of the suite with the variable unset. A
+// path that runs here is taken; unset, unknown or not runnable, the fastest.
 TEST(SynthesisPathEnvironment, TheFirstSynthesisTakesThePathTheVariableAsksFor) {
     const char* setting = std::getenv("BRINDLE_SYNTHESIS");
-    if (setting == nullptr) {
-        GTEST_SKIP() << "BRINDLE_SYNTHESIS is not set";
-    }
     std::vector<Pixel> pixels(kTexelCount);
     SynthesizeTexture(TextureParametersAt(0), pixels.data());
-    const SynthesisPath expected = ChooseSynthesisPath(setting).path;
-    EXPECT_STREQ(SynthesisPathInUse(), SynthesisPathName(expected));
+    SynthesisPath expected = Fastest();
     for (SynthesisPath path : {SynthesisPath::kScalar, SynthesisPath::kSse, SynthesisPath::kAvx2,
                                SynthesisPath::kNeon}) {
-        if (std::strcmp(setting, SynthesisPathName(path)) == 0 && SynthesisPathSupported(path)) {
-            EXPECT_EQ(ActiveSynthesisPath(), path);
+        if (setting != nullptr && std::strcmp(setting, SynthesisPathName(path)) == 0 &&
+            SynthesisPathSupported(path)) {
+            expected = path;
         }
     }
+    EXPECT_EQ(ActiveSynthesisPath(), expected) << (setting ? setting : "(unset)");
+    EXPECT_STREQ(SynthesisPathInUse(), SynthesisPathName(expected));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // A literal transcription of the texture algorithm, kept apart from the
 // production code so that the two can be compared byte for byte.
-//
-// Functions in this file: OracleDrawParameters, OracleSynthesize,
-// OracleGenerateTexture, SameParameters.
 #pragma once
 
 #include "texture/texture.h"

@@ -16,7 +16,7 @@ ParsedArguments Parse(const std::vector<std::string_view>& args) {
 // The options a command line should give (the PNG name pattern apart).
 struct ExpectedOptions {
     uint64_t first, count;
-    ExportFormat format;
+    std::string_view format;
     std::string output;
     unsigned jobs;
     std::optional<uint64_t> mosaic_passes;
@@ -36,7 +36,7 @@ TEST_P(ExportOptionsGood, ParsesToTheExpectedOptions) {
     const ExpectedOptions& want = GetParam().expected;
     EXPECT_EQ(got.first, want.first);
     EXPECT_EQ(got.count, want.count);
-    EXPECT_EQ(got.format, want.format);
+    EXPECT_EQ(got.format->name, want.format);
     EXPECT_EQ(got.output, want.output);
     EXPECT_EQ(got.jobs, want.jobs);
     EXPECT_EQ(got.mosaic_passes, want.mosaic_passes);
@@ -48,39 +48,33 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ExportOptionsGood,
     testing::Values(
         // No arguments: texture 0, raw, to standard output, every core.
-        GoodCase{{}, {0, 1, ExportFormat::kRaw, "-", 0, std::nullopt}},
-        GoodCase{{"--first", "1000000", "--count", "3"},
-                 {1000000, 3, ExportFormat::kRaw, "-", 0, std::nullopt}},
+        GoodCase{{}, {0, 1, "raw", "-", 0, std::nullopt}},
+        GoodCase{{"--first", "1000000", "--count", "3"}, {1000000, 3, "raw", "-", 0, std::nullopt}},
         GoodCase{{"--first=7", "--count=0", "--output=out.raw"},
-                 {7, 0, ExportFormat::kRaw, "out.raw", 0, std::nullopt}},
+                 {7, 0, "raw", "out.raw", 0, std::nullopt}},
         // The first index is 64-bit, and the last index may be the largest one.
-        GoodCase{{"--first", "18446744073709551615"},
-                 {kMax, 1, ExportFormat::kRaw, "-", 0, std::nullopt}},
+        GoodCase{{"--first", "18446744073709551615"}, {kMax, 1, "raw", "-", 0, std::nullopt}},
         GoodCase{{"--first", "18446744073709551614", "--count", "2"},
-                 {kMax - 1, 2, ExportFormat::kRaw, "-", 0, std::nullopt}},
+                 {kMax - 1, 2, "raw", "-", 0, std::nullopt}},
         GoodCase{{"--count", "0", "--first", "18446744073709551615"},
-                 {kMax, 0, ExportFormat::kRaw, "-", 0, std::nullopt}},
+                 {kMax, 0, "raw", "-", 0, std::nullopt}},
         GoodCase{{"--format", "png", "--output", "dir", "--jobs", "4"},
-                 {0, 1, ExportFormat::kPng, "dir", 4, std::nullopt}},
-        GoodCase{{"--first", "007"}, {7, 1, ExportFormat::kRaw, "-", 0, std::nullopt}},
-        GoodCase{{"--format", "raw", "--output", "-"},
-                 {0, 1, ExportFormat::kRaw, "-", 0, std::nullopt}},
-        GoodCase{{"--jobs", "256"}, {0, 1, ExportFormat::kRaw, "-", 256, std::nullopt}},
-        GoodCase{{"--mosaic", "0", "--output", "m.png"},
-                 {0, 1, ExportFormat::kRaw, "m.png", 0, uint64_t{0}}},
+                 {0, 1, "png", "dir", 4, std::nullopt}},
+        GoodCase{{"--first", "007"}, {7, 1, "raw", "-", 0, std::nullopt}},
+        GoodCase{{"--format", "raw", "--output", "-"}, {0, 1, "raw", "-", 0, std::nullopt}},
+        GoodCase{{"--jobs", "256"}, {0, 1, "raw", "-", 256, std::nullopt}},
+        GoodCase{{"--mosaic", "0", "--output", "m.png"}, {0, 1, "raw", "m.png", 0, uint64_t{0}}},
         GoodCase{{"--output", "m.png", "--mosaic", "4294967321", "--jobs", "2"},
-                 {0, 1, ExportFormat::kRaw, "m.png", 2, uint64_t{4294967321}}},
+                 {0, 1, "raw", "m.png", 2, uint64_t{4294967321}}},
         // Short options, with the value apart or joined, as getopt reads them.
         GoodCase{{"-n", "3", "-f", "png", "-o", "dir", "-j", "2"},
-                 {0, 3, ExportFormat::kPng, "dir", 2, std::nullopt}},
-        GoodCase{{"-n3", "-oout.raw", "-j8"},
-                 {0, 3, ExportFormat::kRaw, "out.raw", 8, std::nullopt}},
+                 {0, 3, "png", "dir", 2, std::nullopt}},
+        GoodCase{{"-n3", "-oout.raw", "-j8"}, {0, 3, "raw", "out.raw", 8, std::nullopt}},
         // One PNG (or none) may go to standard output.
-        GoodCase{{"-f", "png", "-o", "-"}, {0, 1, ExportFormat::kPng, "-", 0, std::nullopt}},
-        GoodCase{{"-f", "png", "-o", "-", "-n", "0"},
-                 {0, 0, ExportFormat::kPng, "-", 0, std::nullopt}},
+        GoodCase{{"-f", "png", "-o", "-"}, {0, 1, "png", "-", 0, std::nullopt}},
+        GoodCase{{"-f", "png", "-o", "-", "-n", "0"}, {0, 0, "png", "-", 0, std::nullopt}},
         GoodCase{{"--mosaic", "1", "-o", "dir/M.PNG"},
-                 {0, 1, ExportFormat::kRaw, "dir/M.PNG", 0, uint64_t{1}}}));
+                 {0, 1, "raw", "dir/M.PNG", 0, uint64_t{1}}}));
 
 struct BadCase {
     std::vector<std::string_view> args;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/interrupt_cleanup.h"
 #include "tools/output_file.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,5 @@
 #include "tools/output_file.h"
+#include "tools/interrupt_cleanup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 // An independent PNG decoder for the tests: libpng natively, the system's
 // Windows Imaging Component on Windows (under Wine).
-//
-// Types and functions in this file: DecodedPng, DecodePng.
 #pragma once
 
 #include <cstdint>

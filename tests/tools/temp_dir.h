@@ -1,6 +1,4 @@
 // A fresh directory for one test, removed with everything in it afterwards.
-//
-// Classes and functions in this file: TempDir, ListDirectory, ReadFileBytes.
 #pragma once
 
 #include <filesystem>

@@ -1,8 +1,6 @@
 // Start-up, the application base class and the message loops.
 //
-// In this file: _KpInitialize, _KpInitCommonControls, _KpMessageLoop,
-// _KpPumpMessages, _KpApplication. Include <kelpie/Kelpie.h> rather than
-// this header.
+// Include <kelpie/Kelpie.h> rather than this header.
 #pragma once
 
 #include <kelpie/win32.h>

@@ -8,8 +8,7 @@
 // be created with a _KpCustomWindow (or null) as its creation parameter, and
 // its user-data value belongs to the framework.
 //
-// In this file: _KpDefaultClassName, _KpWindowProc, _KpCustomWindow,
-// _KpRegisterClass. Include <kelpie/Kelpie.h> rather than this header.
+// Include <kelpie/Kelpie.h> rather than this header.
 #pragma once
 
 #include <kelpie/KpWindow.h>

@@ -1,7 +1,6 @@
 // Holders of GDI handles: a device context and a bitmap.
 //
-// In this file: _KpDC, _KpBitmap. Include <kelpie/Kelpie.h> rather than this
-// header.
+// Include <kelpie/Kelpie.h> rather than this header.
 #pragma once
 
 #include <cstdint>

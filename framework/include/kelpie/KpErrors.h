@@ -3,8 +3,7 @@
 // A failed Win32 call is shown at once in a modal box and the caller carries
 // on; a constructor that cannot complete throws a _KpException.
 //
-// In this file: _KpException, _KpThrow, _KpGetLastErrorText,
-// _KpReportWin32Error. Include <kelpie/Kelpie.h> rather than this header.
+// Include <kelpie/Kelpie.h> rather than this header.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // The millisecond clock.
 //
-// In this file: _KpTimerKind, _KpTimer. Include <kelpie/Kelpie.h> rather
-// than this header.
+// Include <kelpie/Kelpie.h> rather than this header.
 #pragma once
 
 #include <cstdint>

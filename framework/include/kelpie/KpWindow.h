@@ -1,7 +1,6 @@
 // The window wrapper: one Win32 window handle and the operations on it.
 //
-// In this file: _KpRect, _KpWindow. Include <kelpie/Kelpie.h> rather than
-// this header.
+// Include <kelpie/Kelpie.h> rather than this header.
 #pragma once
 
 #include <cstdint>

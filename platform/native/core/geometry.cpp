@@ -17,9 +17,6 @@
 namespace brindle::platform::native {
 namespace {
 
-constexpr int kDefaultScreenWidth = 1280;
-constexpr int kDefaultScreenHeight = 1024;
-
 // SetWindowPos keeps places within 16-bit coordinates and sizes within
 // 0 .. 32767, as Windows does, before WM_WINDOWPOSCHANGING sees them.
 constexpr int kMinPosition = -32768;

@@ -15,6 +15,7 @@
 // whatever wakes its queue also wakes the backend; it delivers the display's
 // events to every queue. A backend that can only be polled is looked at
 // every kPollSliceMs.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -25,8 +26,6 @@ namespace brindle::platform {
 namespace native {
 namespace {
 
-// Presenting more often than a display refreshes shows nothing more.
-constexpr uint64_t kPresentIntervalMs = 16;
 // How long a thread sleeps between looks at a backend that cannot wake it.
 constexpr auto kPollSlice = std::chrono::milliseconds(10);
 
@@ -76,8 +75,12 @@ const ActiveDisplay& ActiveLocked() {
 }
 
 void PresentLocked(Window& window) {
-    if (!window.on_display || !EnsurePixelsLocked(window))
+    if (!window.on_display)
         return;
+    if (!EnsurePixelsLocked(window)) {
+        window.dirty = false;  // no memory for pixels: nothing to show
+        return;
+    }
     DisplayLocked().present(HandleValue(window.handle), window.pixels.data(), window.pixel_width,
                             window.pixel_height, window.pixel_width);
     window.dirty = false;
@@ -231,7 +234,22 @@ void PresentIfDueLocked(Window& window) {
 void FlushDisplayLocked() {
     for (Window* window : GetState().displayed)
         if (window->dirty)
-            PresentLocked(*window);
+            PresentIfDueLocked(*window);
+}
+
+int MsUntilPresentDueLocked() {
+    const uint64_t now = MonotonicMilliseconds();
+    int soonest = -1;
+    for (const Window* window : GetState().displayed) {
+        if (!window->dirty)
+            continue;
+        const uint64_t passed = now - window->last_present_ms;
+        const int left =
+            passed >= kPresentIntervalMs ? 0 : static_cast<int>(kPresentIntervalMs - passed);
+        if (soonest < 0 || left < soonest)
+            soonest = left;
+    }
+    return soonest;
 }
 
 void PollDisplayLocked() {
@@ -253,6 +271,9 @@ void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
     State& state = GetState();
     const bool watching = state.display_open && !state.displayed.empty();
     const DisplayCapabilities& capabilities = DisplayCapabilitiesLocked();
+    // Pixels drawn within the last interval are presented when it ends, by
+    // the thread that then looks at its queue again.
+    const int present_due = MsUntilPresentDueLocked();
     if (watching && capabilities.can_wait && !state.display_waiting) {
         // The backend's wait() runs without the lock; a post meanwhile
         // reaches it through wake(), which also counts when it comes first.
@@ -260,17 +281,22 @@ void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
         state.display_waiting = true;
         queue.wake.in_display_wait = true;
         lock.unlock();
-        display.wait(-1);
+        display.wait(present_due);
         lock.lock();
         queue.wake.in_display_wait = false;
         state.display_waiting = false;
         HandOverDisplayWaitLocked();
         return;
     }
+    auto slice = std::chrono::milliseconds::max();
     if (watching && capabilities.needs_polling)
-        queue.wake.cv.wait_for(lock, kPollSlice);
-    else
+        slice = kPollSlice;
+    if (present_due >= 0)
+        slice = std::min(slice, std::chrono::milliseconds(present_due));
+    if (slice == std::chrono::milliseconds::max())
         queue.wake.cv.wait(lock);
+    else
+        queue.wake.cv.wait_for(lock, slice);
 }
 
 void QueueWake::notify_all() {

@@ -16,6 +16,17 @@
 
 namespace brindle::platform {
 
+// The core presents a window's pixels at most once per interval, about one
+// frame of a 60 Hz display: presenting more often shows nothing more. It
+// presents the newest pixels within one interval of their drawing, waking
+// itself for that if it must, so a backend shows what it is given as soon
+// as it can and keeps no pace of its own.
+constexpr uint64_t kPresentIntervalMs = 16;
+
+// The screen of a backend that does not say (the default screen_size).
+constexpr int kDefaultScreenWidth = 1280;
+constexpr int kDefaultScreenHeight = 1024;
+
 // What a backend reports of the user. `window` is the core's window id that
 // the backend was given in show_window.
 struct DisplayEvent {
@@ -74,9 +85,9 @@ struct DisplayBackend {
                           int client_height);
 
     // The client pixels changed (0x00RRGGBB, top row first, `stride` Pixels
-    // per row). The pixels stay valid until the next update_window or
-    // hide_window of the window. A backend may present later, at its own
-    // pace, but must show the newest pixels it was given.
+    // per row): at most once per kPresentIntervalMs per window. The pixels
+    // are valid during the call only; a backend that shows them later
+    // copies them.
     void (*present)(uint64_t window, const uint32_t* pixels, int width, int height, int stride);
 
     // Takes one pending user request; false when there is none. Never blocks.
@@ -88,8 +99,7 @@ struct DisplayBackend {
     int (*message_box)(const MessageBoxSpec& box);
 
     // Sleeps until poll_event has something, until wake() (also one that
-    // came since the last wait), until the backend wants poll_event called
-    // to keep up its presentation, or for `timeout_ms` (-1: no limit).
+    // came since the last wait), or for `timeout_ms` (-1: no limit).
     // Called without the core's lock; wake() with it, from any thread.
     void (*wait)(int timeout_ms);
     void (*wake)();

@@ -24,9 +24,6 @@ const DisplayEntry kDisplays[] = {
     {"headless", "windows in memory only, nothing on screen", &kHeadlessDisplay, false},
 };
 
-constexpr int kDefaultScreenWidth = 1280;
-constexpr int kDefaultScreenHeight = 1024;
-
 std::string KnownNames(std::span<const DisplayEntry> entries) {
     std::string names;
     for (const DisplayEntry& entry : entries) {

@@ -24,11 +24,12 @@
 
 namespace brindle::platform::testing {
 
-// Destroys every window (with their messages), deletes every DC, bitmap and
-// accelerator table, unregisters every class, drops every queue's messages
-// and quit flag, clears faults, observers, captured boxes and period calls,
-// restores the screen size and metrics, the real clock, the last error (0)
-// and the headless display. Recording (below) is switched on.
+// Frees every window without sending it a message (its procedure may
+// belong to a test that has ended), deletes every DC, bitmap and accelerator
+// table, unregisters every class, drops every queue's messages and quit
+// flag, clears faults, observers, captured boxes and period calls, restores
+// the screen size and metrics, the real clock, the last error (0) and the
+// headless display. Recording (below) is switched on.
 void Reset();
 
 // Whether message boxes and timer periods are recorded for

@@ -2,7 +2,10 @@
 // boxes, the fake clock, live counts, the user's requests, observers), the
 // display backend interface, and the system texts of every code it sets.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -326,12 +329,19 @@ TEST_F(HookTest, ResetDropsEverythingWithoutCallingProcedures) {
 // ---------------------------------------------------------------------------
 // The display backend interface, through a backend that records.
 
+uint64_t SteadyMilliseconds() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
 struct RecordingBackend {
     bool open_result = true;
     int box_answer = IDOK;
     int opens = 0;
     std::vector<std::string> calls;
     std::vector<uint32_t> last_pixels;
+    std::vector<uint64_t> present_ms;  // when each present came
     std::vector<DisplayEvent> events;
 };
 
@@ -361,6 +371,7 @@ const DisplayBackend kRecording = {
                                   "x" + std::to_string(height));
     },
     [](uint64_t, const uint32_t* pixels, int width, int height, int stride) {
+        Backend().present_ms.push_back(SteadyMilliseconds());
         Backend().last_pixels.clear();
         for (int y = 0; y < height; ++y)
             Backend().last_pixels.insert(Backend().last_pixels.end(), pixels + y * stride,
@@ -401,18 +412,104 @@ TEST_F(BackendTest, ShownTopLevelWindowsAreMirroredUntilDestroyed) {
     EXPECT_EQ(Backend().calls, expected);
 }
 
-TEST_F(BackendTest, TheNewestPixelsArePresentedByTheTimeTheQueueIsPolled) {
-    HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, 0, 4, 2);
-    HDC dc = GetDC(hwnd);
+const std::vector<uint32_t> kWhiteWithTwoBlack = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                                  0xFFFFFF, 0,        0,        0xFFFFFF};
+
+void DrawWhiteWithTwoBlack(HDC dc) {
     BitBlt(dc, 0, 0, 4, 2, nullptr, 0, 0, WHITENESS);
     BitBlt(dc, 1, 1, 2, 1, nullptr, 0, 0, BLACKNESS);
+}
+
+TEST_F(BackendTest, TheNewestPixelsArePresentedOnceTheIntervalHasPassed) {
+    HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, 0, 4, 2);
+    HDC dc = GetDC(hwnd);
+    DrawWhiteWithTwoBlack(dc);
+    std::this_thread::sleep_for(std::chrono::milliseconds(brindle::platform::kPresentIntervalMs));
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-                                            0xFFFFFF, 0,        0,        0xFFFFFF};
-    EXPECT_EQ(Backend().last_pixels, expected);
+    EXPECT_EQ(Backend().last_pixels, kWhiteWithTwoBlack);
     ReleaseDC(hwnd, dc);
 }
+
+// However often a program draws and looks at its queue, a window is
+// presented at most once per interval: the backend keeps no pace of its own.
+TEST_F(BackendTest, AWindowIsPresentedAtMostOncePerInterval) {
+    HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, 0, 4, 2);
+    HDC dc = GetDC(hwnd);
+    const uint64_t end = SteadyMilliseconds() + 10 * brindle::platform::kPresentIntervalMs;
+    MSG msg;
+    for (DWORD colour = 0; SteadyMilliseconds() < end; ++colour) {
+        BitBlt(dc, 0, 0, 4, 2, nullptr, 0, 0, colour % 2 == 0 ? WHITENESS : BLACKNESS);
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    ReleaseDC(hwnd, dc);
+    const std::vector<uint64_t>& times = Backend().present_ms;
+    ASSERT_GE(times.size(), 2u);
+    for (size_t i = 1; i < times.size(); ++i) {
+        // The core's clock and this one may round a millisecond apart.
+        EXPECT_GE(times[i] - times[i - 1], brindle::platform::kPresentIntervalMs - 1)
+            << "presents " << i - 1 << " and " << i;
+    }
+}
+
+// A program that draws and then sleeps in GetMessageA still gets its last
+// pixels presented: the core wakes itself when the interval ends, whether it
+// sleeps on its queue (a backend with neither events nor wait, which the
+// core never polls on a timer) or in the backend's wait.
+class PacedBackendTest : public BackendTest, public ::testing::WithParamInterface<bool> {};
+
+std::mutex waiting_mutex;
+std::condition_variable waiting_cv;
+bool waiting_woken = false;
+
+TEST_P(PacedBackendTest, PixelsDrawnBeforeASleepArePresentedDuringIt) {
+    DisplayBackend table = kRecording;
+    table.poll_event = nullptr;
+    if (GetParam()) {
+        table.wait = [](int timeout_ms) {
+            std::unique_lock<std::mutex> lock(waiting_mutex);
+            const auto woken = [] { return waiting_woken; };
+            if (timeout_ms < 0)
+                waiting_cv.wait(lock, woken);
+            else
+                waiting_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), woken);
+            waiting_woken = false;
+        };
+        table.wake = [] {
+            std::lock_guard<std::mutex> lock(waiting_mutex);
+            waiting_woken = true;
+            waiting_cv.notify_all();
+        };
+    }
+    brindle::platform::UseDisplay(table);
+    HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, 0, 4, 2);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))  // its first WM_PAINT
+        DispatchMessageA(&msg);
+    HDC dc = GetDC(hwnd);
+    DrawWhiteWithTwoBlack(dc);  // within the interval of the first present, at the show
+    ReleaseDC(hwnd, dc);
+    std::atomic<uint64_t> posted_ms{0};
+    const DWORD thread = GetCurrentThreadId();
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        posted_ms = SteadyMilliseconds();
+        PostThreadMessageA(thread, WM_APP, 0, 0);
+    });
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    poster.join();
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
+    EXPECT_EQ(Backend().last_pixels, kWhiteWithTwoBlack);
+    ASSERT_FALSE(Backend().present_ms.empty());
+    EXPECT_LT(Backend().present_ms.back(), posted_ms.load())
+        << "presented only when the message woke the sleeper";
+    brindle::platform::UseDisplay(kRecording);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sleepers, PacedBackendTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InTheBackendsWait" : "OnTheQueue";
+                         });
 
 TEST_F(BackendTest, TheBackendsRequestsBecomeMessages) {
     HWND hwnd = MakeWindow(WS_SYSMENU | WS_VISIBLE);

@@ -2,9 +2,6 @@
 // output. Its recurrence is part of what the program shows (the texture
 // sequence), so it is ours rather than the C library's rand(), which follows
 // other recurrences on other platforms.
-//
-// Functions in this file: SeedRandom, DrawRandom, SkipRandom (the calling
-// thread's state), and the pure AdvanceRandomState / RandomOutput.
 #pragma once
 
 #include <cstdint>

@@ -4,10 +4,6 @@
 // distance metric, 32 feature points and 32 colour weights. Every texel is
 // weighted by the distances to its four nearest feature points; the texture is
 // then brought into the byte range. The output is defined to the bit.
-//
-// Types and functions in this file: Vec3, FeaturePoint, Pixel,
-// TextureParameters, DrawTextureParameters, TextureParametersAt,
-// SynthesizeTexture, SynthesisPathInUse.
 #pragma once
 
 #include <cstddef>

@@ -129,12 +129,10 @@ void UpdateWindow(uint64_t window, const char* title, int x, int y, int client_w
         SDL_GetWindowSize(w->window, &old_width, &old_height);
         if (old_width != client_width || old_height != client_height) {
             SDL_SetWindowSize(w->window, client_width, client_height);
-            // The core's buffer is remade for the new size: the kept pointer
-            // goes, and so do the frames of the old size.
+            // The frames of the old size are not shown.
             w->shown.width = w->shown.height = 0;
             std::lock_guard<std::mutex> lock(State().mutex);
             if (Slot* slot = FindSlotLocked(window)) {
-                slot->held = nullptr;
                 slot->fresh = false;
                 slot->shown = slot->copies;
             }
@@ -146,16 +144,12 @@ void UpdateWindow(uint64_t window, const char* title, int x, int y, int client_w
 void Present(uint64_t window, const uint32_t* pixels, int width, int height, int stride) {
     std::unique_lock<std::mutex> lock(State().mutex);
     if (Slot* slot = FindSlotLocked(window))
-        CopyOrHoldLocked(lock, *slot, pixels, width, height, stride);
+        CopyLocked(lock, *slot, pixels, width, height, stride);
 }
 
 bool PollEvent(DisplayEvent* event) {
     Sdl2State& state = State();
-    std::unique_lock<std::mutex> lock(state.mutex);
-    // The loop calls this between its passes, so pixels held back by the
-    // copying pace are copied here once it allows, even when no more come.
-    if (state.running)
-        CopyDueHeldLocked(lock);
+    std::lock_guard<std::mutex> lock(state.mutex);
     if (state.translated.empty())
         return false;
     *event = state.translated.front();
@@ -174,16 +168,11 @@ int MessageBox(const MessageBoxSpec& box) {
 void Wait(int timeout_ms) {
     Sdl2State& state = State();
     std::unique_lock<std::mutex> lock(state.mutex);
-    // Pixels held back are copied by the next poll_event: wake for it then
-    // (not once the display is gone: nothing would copy them).
-    int limit = state.running ? MsUntilHeldDueLocked() : -1;
-    if (timeout_ms >= 0 && (limit < 0 || timeout_ms < limit))
-        limit = timeout_ms;
     const auto ready = [&] { return state.woken || !state.translated.empty(); };
-    if (limit < 0)
+    if (timeout_ms < 0)
         state.events.wait(lock, ready);
     else
-        state.events.wait_for(lock, std::chrono::milliseconds(limit), ready);
+        state.events.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
     state.woken = false;
 }
 

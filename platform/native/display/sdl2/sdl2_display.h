@@ -4,8 +4,7 @@
 // What the backend does: one SDL window per shown top-level window, as many
 // at once as the program shows, each with its title and its client size
 // (not resizable); the client pixels shown through the window's software
-// surface at the display's pace (at most one presentation per window every
-// kPresentIntervalMs, the newest pixels always shown in the end); the window
+// surface as soon as the core presents them (the core keeps the pace); the window
 // manager's close requests and the keyboard reported as DisplayEvents with
 // Win32 virtual-key codes; modal message boxes. With no display (SDL would
 // fall back to an invisible driver) `open` fails. A lost X connection closes
@@ -39,10 +38,6 @@
 
 namespace brindle::platform::sdl2 {
 
-// About one frame of a 60 Hz display: presenting (or copying pixels for a
-// presentation) more often shows nothing more.
-constexpr uint64_t kPresentIntervalMs = 16;
-
 uint64_t NowMs();
 
 // A copy of a window's client pixels (0x00RRGGBB), rows packed. A buffer is
@@ -71,11 +66,6 @@ struct Slot {
     Frame newest;
     bool fresh = false;  // `newest` holds pixels the display thread has not taken
     Frame spare;
-    // Pixels given within the interval after the last copy: the core's
-    // buffer, not owned, copied once the interval has passed.
-    const uint32_t* held = nullptr;
-    int held_width = 0, held_height = 0, held_stride = 0;
-    uint64_t last_copy_ms = 0;
     // Frames put into `newest` so far, and how many of them the display
     // thread has dealt with (shown, or dropped for a size change).
     uint64_t copies = 0;
@@ -96,7 +86,6 @@ struct Sdl2Window {
     unsigned long x_window = 0;  // its X window, 0 when not on X
     Frame shown;                 // the pixels on screen, or going there
     bool pending = false;        // shown pixels to present again (the window was exposed)
-    uint64_t last_present_ms = 0;
 };
 
 struct Sdl2State {
@@ -152,17 +141,13 @@ Sdl2Window* FindWindow(uint64_t id);  // display thread
 // display_sdl2_frames.cpp: the pixels' way to the screen.
 Slot* FindSlotLocked(uint64_t id);
 void PoolLocked(Frame& frame);
-// Copies the pixels `present` was given into the window's slot, now or,
-// within the interval, later (held). `lock` is held on entry and return.
-void CopyOrHoldLocked(std::unique_lock<std::mutex>& lock, Slot& slot, const uint32_t* pixels,
-                      int width, int height, int stride);
-// Copies one slot's held pixels whose interval has passed.
-void CopyDueHeldLocked(std::unique_lock<std::mutex>& lock);
-// Milliseconds until held pixels are due to be copied; -1: none held.
-int MsUntilHeldDueLocked();
-// Display thread: shows each window's newest frame once its interval has
-// passed; returns the milliseconds until the next frame is due, -1: none.
-int PresentAllDue();
+// Copies the pixels `present` was given into the window's slot. `lock` is
+// held on entry and return.
+void CopyLocked(std::unique_lock<std::mutex>& lock, Slot& slot, const uint32_t* pixels, int width,
+                int height, int stride);
+// Display thread: shows each window's newest frame, and shows an exposed
+// window's pixels again.
+void PresentAllFresh();
 
 // display_sdl2_keys.cpp: SDL events as DisplayEvents (display thread).
 void Translate(const SDL_Event& e, std::vector<DisplayEvent>* out);

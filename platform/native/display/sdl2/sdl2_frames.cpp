@@ -1,15 +1,10 @@
 // The SDL2 display's frames: the copying side of `present` on the program's
 // threads, and the presentation on the display thread.
 //
-// Pixel lifetime: `present` copies the pixels it is given, at most once per
-// kPresentIntervalMs per window. Pixels given sooner after a copy are kept
-// as a pointer, not copied, and are copied by a later `present`, or by
-// `poll_event` once the interval has passed (`wait` returns by then so that
-// the core polls). The core's client buffer of a window stays valid while
-// the window is shown and its size is unchanged; `update_window` and
-// `hide_window` drop the kept pointer. The display thread shows the newest
-// copy at its own pace, from a buffer of its own, and shows it again when
-// the window is exposed.
+// Pixel lifetime: `present` copies the pixels it is given (the core calls it
+// at its pace, at most once per interval per window) and the display thread
+// shows the newest copy as soon as it can, from a buffer of its own, and
+// shows it again when the window is exposed.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -30,8 +25,7 @@ struct Copy {
 };
 
 // With the lock held: takes the slot's spare frame for a copy made now.
-Copy BeginCopyLocked(Slot& slot, const uint32_t* pixels, int width, int height, int stride,
-                     uint64_t now) {
+Copy BeginCopyLocked(Slot& slot, const uint32_t* pixels, int width, int height, int stride) {
     Copy copy;
     copy.window = slot.id;
     copy.pixels = pixels;
@@ -44,8 +38,6 @@ Copy BeginCopyLocked(Slot& slot, const uint32_t* pixels, int width, int height, 
         copy.frame = std::move(pool.back());
         pool.pop_back();
     }
-    slot.held = nullptr;
-    slot.last_copy_ms = now;
     return copy;
 }
 
@@ -79,9 +71,8 @@ void FinishCopy(std::unique_lock<std::mutex>& lock, Copy& copy) {
 }
 
 // Converts the window's shown pixels into its surface and shows it.
-void PresentNow(Sdl2Window& w, uint64_t now) {
+void PresentNow(Sdl2Window& w) {
     w.pending = false;
-    w.last_present_ms = now;
     if (w.shown.empty())
         return;
     SDL_Surface* target = SDL_GetWindowSurface(w.window);
@@ -96,20 +87,6 @@ void PresentNow(Sdl2Window& w, uint64_t now) {
                       w.shown.width * 4, target->format->format, target->pixels, target->pitch);
     SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(w.window);
-}
-
-int MsLeft(uint64_t since, uint64_t now) {
-    const uint64_t passed = now - since;
-    return passed >= kPresentIntervalMs ? 0 : static_cast<int>(kPresentIntervalMs - passed);
-}
-
-// The sooner of two waits, -1 meaning none.
-int Sooner(int a, int b) {
-    if (a < 0)
-        return b;
-    if (b < 0)
-        return a;
-    return std::min(a, b);
 }
 
 }  // namespace
@@ -146,73 +123,32 @@ void PoolLocked(Frame& frame) {
     pool.push_back(std::move(frame));
 }
 
-void CopyOrHoldLocked(std::unique_lock<std::mutex>& lock, Slot& slot, const uint32_t* pixels,
-                      int width, int height, int stride) {
-    if (pixels == nullptr || width <= 0 || height <= 0) {
-        slot.held = nullptr;
+void CopyLocked(std::unique_lock<std::mutex>& lock, Slot& slot, const uint32_t* pixels, int width,
+                int height, int stride) {
+    if (pixels == nullptr || width <= 0 || height <= 0)
         return;
-    }
-    const uint64_t now = NowMs();
-    if (now - slot.last_copy_ms < kPresentIntervalMs) {
-        slot.held = pixels;
-        slot.held_width = width;
-        slot.held_height = height;
-        slot.held_stride = stride;
-        return;
-    }
-    Copy copy = BeginCopyLocked(slot, pixels, width, height, stride, now);
+    Copy copy = BeginCopyLocked(slot, pixels, width, height, stride);
     FinishCopy(lock, copy);
 }
 
-void CopyDueHeldLocked(std::unique_lock<std::mutex>& lock) {
-    const uint64_t now = NowMs();
-    for (const std::unique_ptr<Slot>& slot : State().slots) {
-        if (slot->held == nullptr || now - slot->last_copy_ms < kPresentIntervalMs)
-            continue;
-        Copy copy = BeginCopyLocked(*slot, slot->held, slot->held_width, slot->held_height,
-                                    slot->held_stride, now);
-        FinishCopy(lock, copy);
-        return;  // the slots may have changed meanwhile; others wait for the next call
-    }
-}
-
-int MsUntilHeldDueLocked() {
-    const uint64_t now = NowMs();
-    int soonest = -1;
-    for (const std::unique_ptr<Slot>& slot : State().slots) {
-        if (slot->held != nullptr)
-            soonest = Sooner(soonest, MsLeft(slot->last_copy_ms, now));
-    }
-    return soonest;
-}
-
-int PresentAllDue() {
+void PresentAllFresh() {
     Sdl2State& state = State();
-    const uint64_t now = NowMs();
-    int next = -1;
     for (Sdl2Window& w : state.windows) {
         bool fresh = false;
         uint64_t taken = 0;
-        const bool due = now - w.last_present_ms >= kPresentIntervalMs;
         {
             std::lock_guard<std::mutex> lock(state.mutex);
             Slot* slot = FindSlotLocked(w.id);
             if (slot != nullptr && slot->fresh) {
-                if (due) {
-                    std::swap(slot->newest, w.shown);
-                    slot->fresh = false;
-                    fresh = true;
-                    taken = slot->copies;
-                } else {
-                    next = Sooner(next, MsLeft(w.last_present_ms, now));
-                }
+                std::swap(slot->newest, w.shown);
+                slot->fresh = false;
+                fresh = true;
+                taken = slot->copies;
             }
         }
-        if (!due && w.pending)
-            next = Sooner(next, MsLeft(w.last_present_ms, now));
-        if (!due || (!fresh && !w.pending))
+        if (!fresh && !w.pending)
             continue;
-        PresentNow(w, now);
+        PresentNow(w);
         if (!fresh)
             continue;
         {
@@ -222,7 +158,6 @@ int PresentAllDue() {
         }
         state.done.notify_all();
     }
-    return next;
 }
 
 }  // namespace brindle::platform::sdl2

@@ -87,7 +87,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, std::vector<DisplayEvent>* o
         return;
     switch (e.event) {
         case SDL_WINDOWEVENT_EXPOSED:
-            w->pending = true;  // shown again at the next due presentation
+            w->pending = true;  // shown again before the thread sleeps
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             State().focused = w->id;

@@ -1,8 +1,8 @@
 // The SDL2 display thread: it initialises and quits SDL, runs the jobs the
 // program's threads post, pumps and translates the X server's events and
 // presents the frames. Between those it sleeps in poll() on the X server's
-// socket and on an eventfd that jobs and new frames write to, for no longer
-// than the next due frame, so an idle display costs nothing.
+// socket and on an eventfd that jobs and new frames write to, so an idle
+// display costs nothing.
 //
 // A lost X connection (the server ends, or kills this client): Xlib calls
 // its I/O error handler, which must not return (Xlib would end the process
@@ -293,18 +293,16 @@ void ForgetXConnection() {}
 
 // The loop ----------------------------------------------------------------
 
-// Sleeps until the X server sends something, a job or frame writes the
-// eventfd, or `timeout_ms` passes (-1: no limit).
-void Sleep(int timeout_ms) {
+// Sleeps until the X server sends something or a job or frame writes the
+// eventfd; without a socket to watch, for a pump's interval at most.
+void Sleep() {
     Sdl2State& state = State();
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (state.stop || !state.jobs.empty())
             return;
     }
-    if (state.connection_fd < 0)
-        timeout_ms =
-            timeout_ms < 0 ? kPumpWithoutSocketMs : std::min(timeout_ms, kPumpWithoutSocketMs);
+    const int timeout_ms = state.connection_fd < 0 ? kPumpWithoutSocketMs : -1;
     pollfd fds[2] = {{state.wake_fd, POLLIN, 0}, {state.connection_fd, POLLIN, 0}};
     const nfds_t count = state.connection_fd >= 0 ? 2 : 1;
     if (poll(fds, count, timeout_ms) > 0 && (fds[0].revents & POLLIN) != 0) {
@@ -348,9 +346,9 @@ void Loop() {
     // presentation wait in its queue, not on the socket: the pump comes
     // last before sleeping.
     while (!RunJobs()) {
-        const int next_frame = PresentAllDue();
+        PresentAllFresh();
         PumpEvents();
-        Sleep(next_frame);
+        Sleep();
     }
 }
 

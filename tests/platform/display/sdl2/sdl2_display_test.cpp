@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -247,16 +248,15 @@ bool EndsEarly(Waiting waiting) {
     return std::chrono::steady_clock::now() - start < std::chrono::seconds(30);
 }
 
-// Held pixels are copied once their interval passes while the program
-// sleeps in wait(): wait returns in time for the core to poll.
-TEST_F(Sdl2Display, WaitEndsWhenHeldPixelsAreDue) {
+// The core keeps the pace: the backend copies every frame it is given at
+// once (the pixels are the core's only during the call), so the second of
+// two frames in a row is the one shown, and the first's buffer may be
+// overwritten as soon as `present` returns.
+TEST_F(Sdl2Display, EveryPresentIsCopiedAtOnce) {
     std::vector<uint32_t> first(64 * 48, 0x00102030), second(64 * 48, 0x00405060);
     display->present(kWindow, first.data(), 64, 48, 64);
-    display->present(kWindow, second.data(), 64, 48, 64);  // within the interval: held
-    EXPECT_TRUE(EndsEarly([&] { display->wait(60'000); }));
-    DisplayEvent event;
-    while (display->poll_event(&event)) {
-    }
+    display->present(kWindow, second.data(), 64, 48, 64);
+    std::fill(second.begin(), second.end(), 0x00FFFFFFu);
     FlushSdl2Display();
     EXPECT_EQ(PixelOf(Shown(), 10, 10), 0x00405060u);
 }
