@@ -242,7 +242,7 @@ TEST_F(ErrorTest, FormatMessageFormatsTheCallersString) {
 TEST_F(ErrorTest, FormatMessageTakesTwoDigitInserts) {
     std::vector<std::string> texts;
     for (int k = 1; k <= 99; ++k) {
-        char text[8];
+        char text[16];
         std::snprintf(text, sizeof text, "<%d>", k);
         texts.push_back(text);
     }
