@@ -19,6 +19,9 @@ set(what_bin/browse.exe "the texture browser")
 set(what_README.md "this file")
 set(what_brindle-window.png "the picture above")
 set(what_LICENSE "the licence (MIT)")
+set(what_exporter.md "the exporter's manual")
+set(what_share/man/man1/brindle-export.1 "the exporter's manual page (`man -l` shows it)")
+set(what_share/bash-completion/completions/brindle-export "bash completion for the exporter")
 
 file(GLOB_RECURSE installed RELATIVE "${root}" "${root}/*")
 list(APPEND installed "${BRINDLE_DOC_DESTINATION}/README.md")
@@ -134,9 +137,9 @@ bin/brindle-export --mosaic 25 --output mosaic.png
 ```")
 endif()
 set(BRINDLE_ARCHIVE_EXPORTER "`brindle-export` writes textures of the same sequence without a window:
-raw Pixel bytes (per Pixel blue, green, red, 0) or one PNG per texture,
-or with `--mosaic PASSES` the picture the window shows after that many
-passes.")
+raw Pixel bytes (per Pixel blue, green, red, 0), one PNG per texture or a
+stream of PPM images, or with `--mosaic PASSES` the picture the window
+shows after that many passes. Its manual is [exporter.md](exporter.md).")
 
 # The browser, where the build made it.
 set(BRINDLE_ARCHIVE_BROWSER "")

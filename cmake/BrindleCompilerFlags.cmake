@@ -40,6 +40,16 @@ if(BRINDLE_SANITIZE AND NOT MSVC)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# -DBRINDLE_FUZZ=ON (the fuzz preset, clang): every target gets libFuzzer's
+# coverage; with BRINDLE_SANITIZE, its checks too. tests/fuzz links the
+# fuzz targets with libFuzzer itself.
+option(BRINDLE_FUZZ "Build the libFuzzer targets of tests/fuzz (clang)" OFF)
+if(BRINDLE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "BRINDLE_FUZZ needs clang (the fuzz preset uses clang-14)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(BRINDLE_SANITIZE_THREAD AND NOT MSVC)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

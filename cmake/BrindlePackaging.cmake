@@ -5,9 +5,12 @@
 #   native build:  brindle-<version>-linux-<arch>.tar.gz
 # each with bin/brindle and bin/brindle-export, and in share/doc/brindle/ a
 # README for the archive's users (written at install time from what was
-# installed), the picture it shows and the licence.
+# installed), the picture it shows, the licence and the exporter's manual
+# (exporter.md); the Linux one also with the exporter's manual page and its
+# bash completion.
 
 install(FILES ${PROJECT_SOURCE_DIR}/docs/brindle-window.png ${PROJECT_SOURCE_DIR}/LICENSE
+  ${PROJECT_SOURCE_DIR}/docs/exporter.md
   DESTINATION ${BRINDLE_DOC_DESTINATION} COMPONENT brindle EXCLUDE_FROM_ALL)
 
 # Last, so that it sees every file of the component.

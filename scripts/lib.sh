@@ -24,13 +24,15 @@ brindle_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-# What building the program and the exporter needs; the tests and the
+# What building the program and the exporter needs (help2man writes the
+# exporter's manual page from its --help); the tests and the
 # benchmarks need GoogleTest and Google Benchmark besides, and libpng, which
 # decodes the exporter's files in its tests and is its benchmark's baseline.
-BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libdeflate-dev)
+BRINDLE_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libdeflate-dev help2man)
 BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev libpng-dev)
 BRINDLE_TEST_PACKAGES=(clang-format g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
-  g++-aarch64-linux-gnu qemu-user xvfb xauth xdotool imagemagick x11-utils python3)
+  g++-aarch64-linux-gnu qemu-user xvfb xauth xdotool imagemagick x11-utils python3 tmux
+  man-db bash-completion parallel clang-14 libclang-rt-14-dev)
 
 # Starts an Xvfb of the script's own on a free display and exports DISPLAY,
 # whatever display the caller has: nothing of the build's is drawn on the

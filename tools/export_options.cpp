@@ -53,6 +53,19 @@ std::string ApplyFirst(std::string_view value, ExportOptions& options) {
     return error;
 }
 
+std::string ApplySeed(std::string_view value, ExportOptions& options) {
+    std::string error;
+    const std::optional<uint64_t> number = ParseDecimal(value, error, "--seed");
+    if (!number && !AllDigits(value))
+        return error;
+    if (!number || *number > std::numeric_limits<uint32_t>::max()) {
+        return "--seed: " + Quoted(value) + " is out of range (at most " +
+               std::to_string(std::numeric_limits<uint32_t>::max()) + ")";
+    }
+    options.seed = static_cast<uint32_t>(*number);
+    return {};
+}
+
 std::string ApplyCount(std::string_view value, ExportOptions& options) {
     std::string error;
     if (const std::optional<uint64_t> number = ParseDecimal(value, error, "--count"))
@@ -118,6 +131,9 @@ using Kind = ParsedArguments::Kind;
 constexpr OptionRow kOptions[] = {
     {"--first", 0, "N", ApplyFirst, Kind::kExport, "index of the first texture (default 0)"},
     {"--count", 'n', "N", ApplyCount, Kind::kExport, "number of textures (default 1)"},
+    {"--seed", 0, "N", ApplySeed, Kind::kExport,
+     "seed of the random source, 0 to 4294967295 (default 0, the program's sequence); "
+     "texture 0 is then the first after seeding with N"},
     {"--format", 'f', "FORMAT", ApplyFormat, Kind::kExport, ""},  // help from the formats
     {"--output", 'o', "PATH", ApplyOutput, Kind::kExport, ""},    // help from the formats
     {"--name", 0, "PATTERN", ApplyName, Kind::kExport,
@@ -127,7 +143,8 @@ constexpr OptionRow kOptions[] = {
      "threads that synthesise and encode, 1 to 256 (default: every core)"},
     {"--mosaic", 0, "PASSES", ApplyMosaic, Kind::kExport,
      "write the 640x640 picture that the Brindle window shows after PASSES passes, as a "
-     "file whose name ends in .png; tiles not drawn yet are white"},
+     "PNG file whose name ends in .png, or to standard output (-); tiles not drawn yet are "
+     "white"},
     {"--version", 'V', "", nullptr, Kind::kVersion, "print the version and build"},
     {"--help", 'h', "", nullptr, Kind::kHelp, "print this text"},
 };
@@ -141,7 +158,9 @@ constexpr std::string_view kUsageTail =
     "Devices, FIFOs and /dev/stdout are written in place. A read-only file or a\n"
     "terminal is refused.\n"
     "\n"
-    "Exit status: 0 on success, 2 on any error.\n";
+    "Exit status: 0 on success, 2 on any error. An export ended by SIGINT (Ctrl+C),\n"
+    "SIGTERM or SIGHUP removes its unfinished file and ends by that signal, so\n"
+    "that a shell reports 128 plus its number (130 for Ctrl+C).\n";
 
 constexpr size_t kHelpColumn = 23;
 constexpr size_t kLineWidth = 79;
@@ -209,14 +228,13 @@ std::string OutputHelp() {
 
 std::string MakeUsage() {
     const std::string formats = FormatNames("|");
-    std::string usage = "Usage: brindle-export [-n N] [--first N] [-f " + formats +
-                        "] [-o PATH]\n"
-                        "                      [--name PATTERN] [-j N]\n"
-                        "       brindle-export --mosaic PASSES -o FILE.png [-j N]\n"
-                        "       brindle-export -V | -h\n"
-                        "\n"
-                        "Saves textures of the Brindle sequence (texture 0 is the first after "
-                        "seeding\nwith 0).\n\n";
+    std::string usage =
+        "Usage: brindle-export [OPTION]...\n"
+        "  or:  brindle-export --mosaic PASSES -o FILE.png|- [-j N]\n"
+        "  or:  brindle-export -V | -h\n"
+        "\n"
+        "Saves textures of the Brindle sequence (texture 0 is the first after seeding\n"
+        "with 0) as raw bytes, one PNG file each, or a stream of PPM images.\n\n";
     for (const OptionRow& option : kOptions) {
         std::string lead = "  ";
         if (option.short_name != 0)
@@ -270,13 +288,16 @@ private:
 std::string CheckCombination(const ExportOptions& options, const GivenOptions& given) {
     const bool seen_output = given.Contains("--output");
     if (options.mosaic_passes) {
-        if (given.Contains("--first") || given.Contains("--count") || given.Contains("--format") ||
-            given.Contains("--name")) {
-            return "--mosaic cannot be combined with --first, --count, --format or --name";
+        for (const std::string_view other :
+             {"--first", "--count", "--seed", "--format", "--name"}) {
+            if (given.Contains(other)) {
+                return "--mosaic cannot be combined with --first, --count, --seed, --format or "
+                       "--name";
+            }
         }
-        if (!seen_output || options.output == "-")
-            return "--mosaic needs --output FILE.png";
-        if (!EndsWithPng(FileNamePart(options.output))) {
+        if (!seen_output)
+            return "--mosaic needs --output FILE.png (or - for standard output)";
+        if (options.output != "-" && !EndsWithPng(FileNamePart(options.output))) {
             return "--mosaic writes a PNG file: " + Quoted(options.output) +
                    " does not end in .png";
         }
@@ -318,6 +339,9 @@ const OptionRow* FindOption(std::string_view argument) {
 ParsedArguments ParseExportArguments(std::span<const std::string_view> args) {
     ParsedArguments result;
     GivenOptions given;
+    // --help or --version, the first given: it answers once the whole line
+    // has been read without an error.
+    std::optional<Kind> action;
     auto fail = [&result](std::string message) {
         result.kind = Kind::kError;
         result.error = std::move(message);
@@ -342,13 +366,13 @@ ParsedArguments ParseExportArguments(std::span<const std::string_view> args) {
         const OptionRow* option = FindOption(name);
         if (option == nullptr)
             return fail("unknown option " + Quoted(name));
+        name = option->long_name;
         if (option->value.empty()) {
             if (value)
-                return fail("unknown option " + Quoted(name));
-            result.kind = option->action;
-            return result;
+                return fail("option " + Quoted(name) + " takes no value");
+            action = action.value_or(option->action);
+            continue;
         }
-        name = option->long_name;
         if (given.Contains(name))
             return fail("option " + Quoted(name) + " given twice");
         given.Add(name);
@@ -359,6 +383,10 @@ ParsedArguments ParseExportArguments(std::span<const std::string_view> args) {
         }
         if (std::string error = option->apply(*value, result.options); !error.empty())
             return fail(error);
+    }
+    if (action) {
+        result.kind = *action;
+        return result;
     }
     if (std::string error = CheckCombination(result.options, given); !error.empty())
         return fail(error);

@@ -28,6 +28,7 @@ struct NamePattern {
 struct ExportOptions {
     uint64_t first = 0;
     uint64_t count = 1;
+    uint32_t seed = 0;  // of the random source; 0 is the program's sequence
     const OutputFormat* format = &DefaultOutputFormat();
     std::string output = "-";  // a file, a directory (one file per texture) or "-" for stdout
     unsigned jobs = 0;

@@ -6,11 +6,13 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "texture/random.h"
 #include "texture/texture.h"
 #include "texture/tiles.h"
 #include "tools/interrupt_cleanup.h"
@@ -31,6 +33,10 @@ namespace brindle::exporter {
 namespace {
 
 namespace fs = std::filesystem;
+
+TextureRange RangeOf(const ExportOptions& options) {
+    return {options.seed, options.first, options.count};
+}
 
 // Standard output, checked before the first byte: binary bytes are not for
 // a terminal.
@@ -61,7 +67,7 @@ void FlushStream(std::FILE* out) {
 void ExportToStandardOutput(const ExportOptions& options, unsigned jobs, ProgressBar& progress,
                             std::FILE* out) {
     PrepareStandardOutput(out);
-    ExportTextures(options.first, options.count, *options.format, jobs,
+    ExportTextures(RangeOf(options), *options.format, jobs,
                    [&](uint64_t index, const std::vector<uint8_t>& bytes) {
                        WriteStream(out, bytes);
                        progress.Update(index - options.first + 1);
@@ -71,7 +77,7 @@ void ExportToStandardOutput(const ExportOptions& options, unsigned jobs, Progres
 
 void ExportStreamFile(const ExportOptions& options, unsigned jobs, ProgressBar& progress) {
     OutputFile file(options.output);
-    ExportTextures(options.first, options.count, *options.format, jobs,
+    ExportTextures(RangeOf(options), *options.format, jobs,
                    [&](uint64_t index, const std::vector<uint8_t>& bytes) {
                        file.Write(bytes.data(), bytes.size());
                        progress.Update(index - options.first + 1);
@@ -139,7 +145,7 @@ void ExportFilePerTexture(const ExportOptions& options, unsigned jobs, ProgressB
     MakeDirectory(directory);
     bool wrote_a_file = false;
     try {
-        ExportTextures(options.first, options.count, *options.format, jobs,
+        ExportTextures(RangeOf(options), *options.format, jobs,
                        [&](uint64_t index, const std::vector<uint8_t>& bytes) {
                            OutputFile file(PngFilePath(directory, options.name, index));
                            file.Write(bytes.data(), bytes.size());
@@ -155,14 +161,23 @@ void ExportFilePerTexture(const ExportOptions& options, unsigned jobs, ProgressB
     }
 }
 
-void ExportMosaic(const ExportOptions& options, unsigned jobs) {
+void ExportMosaic(const ExportOptions& options, unsigned jobs, std::FILE* out) {
     // Open the target first so that a bad path fails before any work.
-    OutputFile file(options.output);
+    std::optional<OutputFile> file;
+    if (options.output == "-")
+        PrepareStandardOutput(out);
+    else
+        file.emplace(options.output);
     const std::vector<Pixel> canvas = ComposeMosaic(*options.mosaic_passes, jobs);
     std::vector<uint8_t> png;
     MosaicFormat().encode(canvas.data(), ::kClientSize, ::kClientSize, png);
-    file.Write(png.data(), png.size());
-    file.Commit();
+    if (file) {
+        file->Write(png.data(), png.size());
+        file->Commit();
+    } else {
+        WriteStream(out, png);
+        FlushStream(out);
+    }
 }
 
 void Export(const ExportOptions& options, std::FILE* out, std::FILE* err) {
@@ -172,7 +187,7 @@ void Export(const ExportOptions& options, std::FILE* out, std::FILE* err) {
         throw ExportError(std::string(format.unavailable));
     const unsigned jobs = ResolveJobs(options.jobs);
     if (options.mosaic_passes) {
-        ExportMosaic(options, jobs);
+        ExportMosaic(options, jobs, out);
         return;
     }
     ProgressBar progress(err, options.count, IsTerminal(err));
@@ -197,17 +212,27 @@ int PrintText(std::string_view text, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-void ExportTextures(uint64_t first, uint64_t count, const OutputFormat& format, unsigned jobs,
+TextureParameters SeededTextureParameters(uint32_t seed, uint64_t index) {
+    const uint32_t saved = GetRandomState();
+    // The 64-bit product wraps long after the 32-bit state has, which only
+    // repeats the sequence as the state itself does.
+    SetRandomState(AdvanceRandomState(seed, index * kDrawsPerTexture));
+    const TextureParameters params = DrawTextureParameters();
+    SetRandomState(saved);
+    return params;
+}
+
+void ExportTextures(const TextureRange& range, const OutputFormat& format, unsigned jobs,
                     const ConsumeItem& consume) {
-    const auto produce = [&format](uint64_t index, std::vector<uint8_t>& out) {
+    const auto produce = [&format, seed = range.seed](uint64_t index, std::vector<uint8_t>& out) {
         // Per call, not thread_local: MinGW may free a worker's emulated TLS
         // before it runs the thread_local destructors, which then read freed
         // memory as the worker ends.
         std::vector<Pixel> texture(kTexelCount);
-        SynthesizeTexture(TextureParametersAt(index), texture.data());
+        SynthesizeTexture(SeededTextureParameters(seed, index), texture.data());
         format.encode(texture.data(), kTextureSize, kTextureSize, out);
     };
-    RunOrderedPipeline(first, count, jobs, produce, consume);
+    RunOrderedPipeline(range.first, range.count, jobs, produce, consume);
 }
 
 std::string VersionText() {

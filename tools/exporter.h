@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "texture/texture.h"
 #include "tools/export_options.h"
 #include "tools/ordered_pipeline.h"
 #include "tools/output_formats.h"
@@ -19,9 +20,21 @@ namespace brindle::exporter {
 // Returns the exit status: 0, or 2 on any error.
 int RunExporter(std::span<const std::string_view> args, std::FILE* out, std::FILE* err);
 
-// Textures first .. first + count - 1, each encoded in `format`,
-// synthesised on `jobs` threads and handed to `consume` in index order.
-void ExportTextures(uint64_t first, uint64_t count, const OutputFormat& format, unsigned jobs,
+// Textures first .. first + count - 1 of the sequence that the random
+// source seeded with `seed` gives (0: the program's own sequence).
+struct TextureRange {
+    uint32_t seed = 0;
+    uint64_t first = 0;
+    uint64_t count = 1;
+};
+
+// The parameters of texture `index` after seeding with `seed`, reached by
+// skipping ahead; the calling thread's random state is left untouched.
+TextureParameters SeededTextureParameters(uint32_t seed, uint64_t index);
+
+// The textures of `range`, each encoded in `format`, synthesised on `jobs`
+// threads and handed to `consume` in index order.
+void ExportTextures(const TextureRange& range, const OutputFormat& format, unsigned jobs,
                     const ConsumeItem& consume);
 
 // The line --version prints: program, version, build and the paths in use.

@@ -122,6 +122,12 @@ void RemoveTemporariesOnInterrupt() {
     };
     handle(SIGINT);
     handle(SIGTERM);
+#ifdef SIGXFSZ
+    // A write past the file-size limit (ulimit -f) would end the process by
+    // SIGXFSZ and leave its temporary. Ignored, the write fails with EFBIG,
+    // reported ("File too large") and cleaned up as any failed write is.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 #ifdef SIGHUP
     handle(SIGHUP);
 #endif

@@ -11,8 +11,9 @@ namespace brindle::exporter {
 // Makes SIGINT, SIGTERM (and SIGHUP where it exists) remove every temporary
 // still being written before the process ends as the signal would end it.
 // A signal that the process started with ignored (nohup, a background job)
-// stays ignored. On Windows, Ctrl-Break (SIGBREAK) and the end of the
-// console (its window closed, a logoff, a shutdown) remove them too.
+// stays ignored. SIGXFSZ is ignored, so that a write past the file-size
+// limit fails, with its reason, instead of ending the process. On Windows, Ctrl-Break (SIGBREAK)
+// and the end of the console (its window closed, a logoff, a shutdown) remove them too.
 void RemoveTemporariesOnInterrupt();
 
 #ifdef _WIN32

@@ -112,7 +112,7 @@ void OutputFile::CopyTemporaryIntoTarget() {
         Discard();
         ThrowFailure("cannot write", target_, error);
     }
-    std::FILE* target = std::fopen(replaced_.string().c_str(), "wb");
+    std::FILE* target = output_file_detail::OpenToRewrite(replaced_);
     if (target == nullptr) {
         const int error = errno;
         Discard();

@@ -30,7 +30,8 @@ public:
 // replaced. An existing file keeps its mode (and its owner where the process
 // may set it); one without write permission is refused. A file with other
 // hard links is filled from the finished temporary in place, so that every
-// link shows the new contents.
+// link shows the new contents; so is another user's file in a sticky
+// directory, which this user may write but not rename onto.
 //
 // Anything else that exists (a device, a FIFO, /dev/stdout, a /dev/fd/N of
 // a process substitution; on Windows NUL, CON and the other device names) is
@@ -68,7 +69,15 @@ private:
     int tracking_slot_ = -1;
     std::FILE* file_ = nullptr;
     bool in_place_ = false;
-    bool copy_into_target_ = false;  // a hard-linked target, filled in place
+    // Whether the final target existed when it was opened (Windows):
+    // ReplaceFileW and its attributes are for such a file only, and a new
+    // name is looked up no more often than needed, as each lookup of a
+    // missing name in a large directory reads all of it under Wine.
+    bool replacing_ = false;
+    // A target that is filled in place from the finished temporary: one with
+    // other hard links, or one in a sticky directory that this user may write
+    // but not replace.
+    bool copy_into_target_ = false;
 };
 
 // Writes all `size` bytes of `data` to `stream`: 0, or the errno value of

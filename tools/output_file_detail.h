@@ -1,6 +1,7 @@
 // Pieces of OutputFile shared by its system-specific halves.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 
 namespace brindle::exporter::output_file_detail {
@@ -20,5 +21,9 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target);
 // permission, say), and the message must not suggest the file is at fault.
 [[noreturn]] void ThrowCreateFailure(const std::filesystem::path& target,
                                      const std::filesystem::path& final_target, int error);
+
+// Opens an existing file to be written anew from its start (truncated),
+// without creating one; null with errno set if it cannot.
+std::FILE* OpenToRewrite(const std::filesystem::path& path);
 
 }  // namespace brindle::exporter::output_file_detail

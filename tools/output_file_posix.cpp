@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -45,6 +46,18 @@ int OwnDescriptorNumber(const fs::path& path, const fs::path& real_parent) {
     return ec == std::errc() && end == name.data() + name.size() ? number : -1;
 }
 
+// In a sticky directory (mode 1777, as the system's temporary directory)
+// only the owner of a file, the directory's owner or a privileged process
+// may rename onto the file. Anyone else whom its mode lets write it writes
+// it in place, as `echo new > file` would.
+bool CannotBeRenamedOnto(const fs::path& target, const struct stat& status) {
+    struct stat directory {};
+    if (stat(RealParent(target).c_str(), &directory) != 0 || (directory.st_mode & S_ISVTX) == 0)
+        return false;
+    const uid_t user = geteuid();
+    return user != 0 && status.st_uid != user && directory.st_uid != user;
+}
+
 ResolvedTarget ResolveSymlinks(const fs::path& target) {
     fs::path current = target;
     for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on a chain
@@ -64,6 +77,25 @@ ResolvedTarget ResolveSymlinks(const fs::path& target) {
 }
 
 }  // namespace
+
+namespace output_file_detail {
+
+std::FILE* OpenToRewrite(const fs::path& path) {
+    // Without O_CREAT: the file is there, and a sticky directory under
+    // fs.protected_regular refuses O_CREAT on another user's file.
+    const int descriptor = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+    }
+    return file;
+}
+
+}  // namespace output_file_detail
 
 OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     const ResolvedTarget resolved = ResolveSymlinks(target_);
@@ -89,7 +121,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
         }
         if (access(resolved.path.c_str(), W_OK) != 0)
             ThrowFailure("cannot write", target_, errno);
-        copy_into_target_ = status.st_nlink > 1;
+        copy_into_target_ = status.st_nlink > 1 || CannotBeRenamedOnto(resolved.path, status);
     } else if (errno != ENOENT) {
         ThrowFailure("cannot write", target_, errno);
     }

@@ -54,6 +54,10 @@ fs::path FinalPathOf(const fs::path& target) {
 
 }  // namespace
 
+std::FILE* output_file_detail::OpenToRewrite(const fs::path& path) {
+    return _wfopen(path.c_str(), L"wb");
+}
+
 OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     std::error_code ignored;
     const fs::file_status status = fs::status(target_, ignored);
@@ -67,7 +71,8 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
         throw ExportError("cannot write " + Quoted(target_.string()) + ": it is read-only");
     }
-    OpenTemporary(fs::exists(status) ? FinalPathOf(target_) : target_, 0);
+    replacing_ = fs::exists(status);
+    OpenTemporary(replacing_ ? FinalPathOf(target_) : target_, 0);
 }
 
 void OutputFile::OpenInPlace(int) {
@@ -118,12 +123,32 @@ void OutputFile::OpenTemporary(const fs::path& final_target, unsigned) {
 }
 
 void OutputFile::ReplaceTargetWithTemporary() {
-    std::error_code error;
-    fs::rename(temporary_, replaced_, error);
-    if (error) {
-        Discard();
-        throw ExportError("cannot write " + Quoted(target_.string()) + ": " + error.message());
+    // An existing file is replaced with ReplaceFileW, which on Windows keeps
+    // its attributes, security descriptor and streams, where a rename would
+    // give it the temporary's. Where that call fails (a new file, a file
+    // system without it), it leaves both files as they were, and the
+    // temporary is renamed onto the target. The attributes a user sets are
+    // then given back, as they are after Wine's ReplaceFileW, which keeps
+    // none of them.
+    constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes =
+        replacing_ ? GetFileAttributesW(replaced_.c_str()) : INVALID_FILE_ATTRIBUTES;
+    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    const bool replaced =
+        existed && ReplaceFileW(replaced_.c_str(), temporary_.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                                nullptr, nullptr);
+    if (!replaced) {
+        std::error_code error;
+        fs::rename(temporary_, replaced_, error);
+        if (error) {
+            Discard();
+            throw ExportError("cannot write " + Quoted(target_.string()) + ": " + error.message());
+        }
     }
+    if (existed)
+        SetFileAttributesW(replaced_.c_str(), attributes & kKeptAttributes);
 }
 
 }  // namespace brindle::exporter

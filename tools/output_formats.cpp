@@ -1,6 +1,7 @@
 #include "tools/output_formats.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "tools/png_encoding.h"
@@ -29,6 +30,23 @@ void EncodePng(const Pixel* pixels, uint32_t width, uint32_t height, std::vector
     out = EncodeRgbPng(pixels, width, height);
 }
 
+// A binary PPM image (P6, maxval 255): a text header, then red, green and
+// blue per texel. Images of a stream follow one another directly, as
+// netpbm's tools, ImageMagick and ffmpeg's image2pipe read them.
+void EncodePpm(const Pixel* pixels, uint32_t width, uint32_t height, std::vector<uint8_t>& out) {
+    char header[48];
+    const int length = std::snprintf(header, sizeof header, "P6\n%u %u\n255\n", width, height);
+    const size_t count = size_t{width} * height;
+    out.resize(static_cast<size_t>(length) + count * 3);
+    std::memcpy(out.data(), header, static_cast<size_t>(length));
+    uint8_t* rgb = out.data() + length;
+    for (size_t i = 0; i < count; ++i) {
+        *rgb++ = static_cast<uint8_t>(pixels[i] >> 16);
+        *rgb++ = static_cast<uint8_t>(pixels[i] >> 8);
+        *rgb++ = static_cast<uint8_t>(pixels[i]);
+    }
+}
+
 bool Always() {
     return true;
 }
@@ -43,6 +61,12 @@ constexpr OutputFormat kFormats[] = {
     {"png", "one 128x128 RGB file per texture", EncodePng, true, PngEncodingAvailable,
      "PNG output (--format png, --mosaic) is not in this build, which was made without a "
      "deflate library; use --format raw"},
+    {"ppm",
+     "a binary PPM image (P6, 128x128, maxval 255) per texture, back to back",
+     EncodePpm,
+     false,
+     Always,
+     {}},
 };
 
 }  // namespace

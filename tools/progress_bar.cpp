@@ -27,25 +27,28 @@ std::string FormatDuration(uint64_t seconds) {
     return text;
 }
 
-// " 1234/s 0:12 left", or " --/s" before anything is done.
-std::string FormatRate(uint64_t done, uint64_t total, double seconds) {
+// " 1234/s", or " --/s" before anything is done.
+std::string FormatRate(uint64_t done, double seconds) {
     if (done == 0 || !(seconds > 0))
         return " --/s";
-    const double rate = static_cast<double>(done) / seconds;
     char text[64];
-    std::snprintf(text, sizeof text, " %.0f/s", rate);
-    std::string result = text;
-    const double left = static_cast<double>(total - done) / rate;
-    // Beyond what 64 bits of seconds hold the time left is just "long".
+    std::snprintf(text, sizeof text, " %.0f/s", static_cast<double>(done) / seconds);
+    return text;
+}
+
+// " 0:12 left"; " long" beyond what 64 bits of seconds hold; nothing before
+// anything is done.
+std::string FormatTimeLeft(uint64_t done, uint64_t total, double seconds) {
+    if (done == 0 || !(seconds > 0))
+        return {};
+    const double left = static_cast<double>(total - done) / (static_cast<double>(done) / seconds);
+    if (!(left < 1e18))
+        return " long";
     // (Appended piecewise: GCC 12 misreports "literal" + string.)
-    if (left < 1e18) {
-        result += ' ';
-        result += FormatDuration(static_cast<uint64_t>(std::ceil(left)));
-        result += " left";
-    } else {
-        result += " long";
-    }
-    return result;
+    std::string text(1, ' ');
+    text += FormatDuration(static_cast<uint64_t>(std::ceil(left)));
+    text += " left";
+    return text;
 }
 
 }  // namespace
@@ -82,11 +85,23 @@ std::string FormatProgressLine(uint64_t done, uint64_t total, double seconds, in
     const size_t width = static_cast<size_t>(std::max(columns, 2) - 1);
     // Long double keeps the fraction meaningful for counts beyond 2^53.
     const long double fraction = total == 0 ? 1.0L : static_cast<long double>(done) / total;
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%3d%% %llu/%llu", static_cast<int>(fraction * 100),
-                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
-    std::string text = numbers;
-    text += FormatRate(done, total, seconds);
+    char percent[8], count[48];
+    std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(fraction * 100));
+    std::snprintf(count, sizeof count, " %llu/%llu", static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(total));
+    // The fields after the bar, in the order of the line; when the line is
+    // too narrow, whole fields go, the rate first, then the count, then the
+    // time left; the percentage stays while it fits.
+    enum Field { kPercent, kCount, kRate, kTimeLeft, kFieldCount };
+    std::string fields[kFieldCount] = {percent, count, FormatRate(done, seconds),
+                                       FormatTimeLeft(done, total, seconds)};
+    auto joined = [&fields] {
+        std::string text;
+        for (const std::string& field : fields)
+            text += field;
+        return text;
+    };
+    std::string text = joined();
 
     std::string line;
     const size_t frame = 3;  // "[", "] "
@@ -96,7 +111,13 @@ std::string FormatProgressLine(uint64_t done, uint64_t total, double seconds, in
         line.assign(1, '[');
         line.append(filled, '#').append(bar - filled, '.').append("] ").append(text);
     } else {
-        line = text.substr(0, width);
+        for (const Field dropped : {kRate, kCount, kTimeLeft, kPercent}) {
+            if (text.size() <= width)
+                break;
+            fields[dropped].clear();
+            text = joined();
+        }
+        line = text;
     }
     line.resize(width, ' ');
     return line;

@@ -33,8 +33,9 @@ private:
 // The line the bar redraws, "[#####.....]  45% 450/1000 1234/s 0:12 left",
 // in at most `columns` - 1 characters (a line that reaches the last column
 // wraps on many terminals) and padded with spaces to that length, so that
-// it covers the previous line. The bar shrinks first, then goes; the
-// numbers are cut last. `seconds` is the time since the export started.
+// it covers the previous line. The bar shrinks first, then goes; then whole
+// fields go, never part of one: the rate, the count, the time left, and
+// last the percentage. `seconds` is the time since the export started.
 std::string FormatProgressLine(uint64_t done, uint64_t total, double seconds, int columns);
 
 }  // namespace brindle::exporter

@@ -33,7 +33,7 @@ void ExportBatch(benchmark::State& state, const OutputFormat& format) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         uint64_t bytes = 0;
-        ExportTextures(first, kBatch, format, jobs,
+        ExportTextures({0, first, kBatch}, format, jobs,
                        [&](uint64_t, const std::vector<uint8_t>& item) { bytes += item.size(); });
         benchmark::DoNotOptimize(bytes);
         first += kBatch;  // fresh textures each time: all three metrics, both switches

@@ -16,6 +16,7 @@ ParsedArguments Parse(const std::vector<std::string_view>& args) {
 // The options a command line should give (the PNG name pattern apart).
 struct ExpectedOptions {
     uint64_t first, count;
+    uint32_t seed;
     std::string_view format;
     std::string output;
     unsigned jobs;
@@ -36,6 +37,7 @@ TEST_P(ExportOptionsGood, ParsesToTheExpectedOptions) {
     const ExpectedOptions& want = GetParam().expected;
     EXPECT_EQ(got.first, want.first);
     EXPECT_EQ(got.count, want.count);
+    EXPECT_EQ(got.seed, want.seed);
     EXPECT_EQ(got.format->name, want.format);
     EXPECT_EQ(got.output, want.output);
     EXPECT_EQ(got.jobs, want.jobs);
@@ -48,33 +50,42 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ExportOptionsGood,
     testing::Values(
         // No arguments: texture 0, raw, to standard output, every core.
-        GoodCase{{}, {0, 1, "raw", "-", 0, std::nullopt}},
-        GoodCase{{"--first", "1000000", "--count", "3"}, {1000000, 3, "raw", "-", 0, std::nullopt}},
+        GoodCase{{}, {0, 1, 0, "raw", "-", 0, std::nullopt}},
+        GoodCase{{"--first", "1000000", "--count", "3"},
+                 {1000000, 3, 0, "raw", "-", 0, std::nullopt}},
         GoodCase{{"--first=7", "--count=0", "--output=out.raw"},
-                 {7, 0, "raw", "out.raw", 0, std::nullopt}},
+                 {7, 0, 0, "raw", "out.raw", 0, std::nullopt}},
         // The first index is 64-bit, and the last index may be the largest one.
-        GoodCase{{"--first", "18446744073709551615"}, {kMax, 1, "raw", "-", 0, std::nullopt}},
+        GoodCase{{"--first", "18446744073709551615"}, {kMax, 1, 0, "raw", "-", 0, std::nullopt}},
         GoodCase{{"--first", "18446744073709551614", "--count", "2"},
-                 {kMax - 1, 2, "raw", "-", 0, std::nullopt}},
+                 {kMax - 1, 2, 0, "raw", "-", 0, std::nullopt}},
         GoodCase{{"--count", "0", "--first", "18446744073709551615"},
-                 {kMax, 0, "raw", "-", 0, std::nullopt}},
+                 {kMax, 0, 0, "raw", "-", 0, std::nullopt}},
         GoodCase{{"--format", "png", "--output", "dir", "--jobs", "4"},
-                 {0, 1, "png", "dir", 4, std::nullopt}},
-        GoodCase{{"--first", "007"}, {7, 1, "raw", "-", 0, std::nullopt}},
-        GoodCase{{"--format", "raw", "--output", "-"}, {0, 1, "raw", "-", 0, std::nullopt}},
-        GoodCase{{"--jobs", "256"}, {0, 1, "raw", "-", 256, std::nullopt}},
-        GoodCase{{"--mosaic", "0", "--output", "m.png"}, {0, 1, "raw", "m.png", 0, uint64_t{0}}},
+                 {0, 1, 0, "png", "dir", 4, std::nullopt}},
+        GoodCase{{"--first", "007"}, {7, 1, 0, "raw", "-", 0, std::nullopt}},
+        GoodCase{{"--format", "raw", "--output", "-"}, {0, 1, 0, "raw", "-", 0, std::nullopt}},
+        GoodCase{{"--jobs", "256"}, {0, 1, 0, "raw", "-", 256, std::nullopt}},
+        GoodCase{{"--mosaic", "0", "--output", "m.png"}, {0, 1, 0, "raw", "m.png", 0, uint64_t{0}}},
         GoodCase{{"--output", "m.png", "--mosaic", "4294967321", "--jobs", "2"},
-                 {0, 1, "raw", "m.png", 2, uint64_t{4294967321}}},
+                 {0, 1, 0, "raw", "m.png", 2, uint64_t{4294967321}}},
         // Short options, with the value apart or joined, as getopt reads them.
         GoodCase{{"-n", "3", "-f", "png", "-o", "dir", "-j", "2"},
-                 {0, 3, "png", "dir", 2, std::nullopt}},
-        GoodCase{{"-n3", "-oout.raw", "-j8"}, {0, 3, "raw", "out.raw", 8, std::nullopt}},
+                 {0, 3, 0, "png", "dir", 2, std::nullopt}},
+        GoodCase{{"-n3", "-oout.raw", "-j8"}, {0, 3, 0, "raw", "out.raw", 8, std::nullopt}},
         // One PNG (or none) may go to standard output.
-        GoodCase{{"-f", "png", "-o", "-"}, {0, 1, "png", "-", 0, std::nullopt}},
-        GoodCase{{"-f", "png", "-o", "-", "-n", "0"}, {0, 0, "png", "-", 0, std::nullopt}},
+        GoodCase{{"-f", "png", "-o", "-"}, {0, 1, 0, "png", "-", 0, std::nullopt}},
+        GoodCase{{"-f", "png", "-o", "-", "-n", "0"}, {0, 0, 0, "png", "-", 0, std::nullopt}},
+        // The seed takes the whole 32-bit range; PPM images stream like raw bytes.
+        GoodCase{{"--seed", "4294967295", "-n", "3"},
+                 {0, 3, 4294967295u, "raw", "-", 0, std::nullopt}},
+        GoodCase{{"--seed=7", "-f", "ppm", "-n", "250"}, {0, 250, 7, "ppm", "-", 0, std::nullopt}},
+        GoodCase{{"-f", "ppm", "-o", "t.ppm", "--first", "5"},
+                 {5, 1, 0, "ppm", "t.ppm", 0, std::nullopt}},
+        // The window's picture may go to standard output too.
+        GoodCase{{"--mosaic", "25", "-o", "-"}, {0, 1, 0, "raw", "-", 0, uint64_t{25}}},
         GoodCase{{"--mosaic", "1", "-o", "dir/M.PNG"},
-                 {0, 1, "raw", "dir/M.PNG", 0, uint64_t{1}}}));
+                 {0, 1, 0, "raw", "dir/M.PNG", 0, uint64_t{1}}}));
 
 struct BadCase {
     std::vector<std::string_view> args;
@@ -116,8 +127,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "18446744073709551615)"},
         BadCase{{"--first", "18446744073709551615", "--count", "2"},
                 "--first 18446744073709551615 with --count 2 runs past the last texture index"},
-        BadCase{{"--format", "bmp"}, "--format: 'bmp' is not one of raw, png"},
-        BadCase{{"--format", "PNG"}, "--format: 'PNG' is not one of raw, png"},
+        BadCase{{"--format", "bmp"}, "--format: 'bmp' is not one of raw, png, ppm"},
+        BadCase{{"--format", "PNG"}, "--format: 'PNG' is not one of raw, png, ppm"},
+        BadCase{{"--seed", "4294967296"},
+                "--seed: '4294967296' is out of range (at most 4294967295)"},
+        BadCase{{"--seed", "99999999999999999999999"},
+                "--seed: '99999999999999999999999' is out of range (at most 4294967295)"},
+        BadCase{{"--seed", "-1"}, "--seed: '-1' is not a non-negative decimal integer"},
+        BadCase{{"--seed", "1", "--seed", "1"}, "option '--seed' given twice"},
+        BadCase{{"-f", "ppm", "--name", "t%d.png"},
+                "--name names PNG files: it needs --format png"},
+        // --help and --version take no value and no stray argument.
+        BadCase{{"-h", "extra"}, "unexpected argument 'extra'"},
+        BadCase{{"--help", "--bogus"}, "unknown option '--bogus'"},
+        BadCase{{"-V", "x"}, "unexpected argument 'x'"},
+        BadCase{{"--help=yes"}, "option '--help' takes no value"},
+        BadCase{{"-hv"}, "option '--help' takes no value"},
         BadCase{{"--format", "png"},
                 "--format png needs --output DIRECTORY (or - for one texture)"},
         BadCase{{"--format", "png", "--output", "-", "--count", "2"},
@@ -135,20 +160,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--jobs", "257"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--jobs", "4294967297"}, "--jobs: must be between 1 and 256"},
         BadCase{{"--jobs", "18446744073709551616"}, "--jobs: must be between 1 and 256"},
-        BadCase{{"--mosaic", "5"}, "--mosaic needs --output FILE.png"},
-        BadCase{{"--mosaic", "5", "--output", "-"}, "--mosaic needs --output FILE.png"},
+        BadCase{{"--mosaic", "5"}, "--mosaic needs --output FILE.png (or - for standard output)"},
         BadCase{{"--mosaic", "5", "--output", "m.png", "--count", "2"},
-                "--mosaic cannot be combined with --first, --count, --format or --name"},
+                "--mosaic cannot be combined with --first, --count, --seed, --format or --name"},
+        BadCase{{"--mosaic", "5", "--output", "m.png", "--seed", "2"},
+                "--mosaic cannot be combined with --first, --count, --seed, --format or --name"},
         BadCase{{"--mosaic", "5", "--output", "m.png", "--format", "png"},
-                "--mosaic cannot be combined with --first, --count, --format or --name"}));
+                "--mosaic cannot be combined with --first, --count, --seed, --format or --name"}));
 
-TEST(ExportOptionsHelp, HelpAndVersionWinWhereverTheyStand) {
-    for (const std::vector<std::string_view>& args :
-         {std::vector<std::string_view>{"--help"}, {"--count", "3", "-h"}, {"--help", "--bogus"}}) {
+TEST(ExportOptionsHelp, HelpAndVersionWinOverCombinationsButNotOverErrors) {
+    // A line that reads without an error but would not export (--format png
+    // without --output, --mosaic with --count) still gets its help; the
+    // first of --help and --version given answers.
+    for (const std::vector<std::string_view>& args : {std::vector<std::string_view>{"--help"},
+                                                      {"--count", "3", "-h"},
+                                                      {"-f", "png", "-h"},
+                                                      {"--mosaic", "2", "-n", "3", "--help"},
+                                                      {"-h", "-V"}}) {
         EXPECT_EQ(Parse(args).kind, ParsedArguments::Kind::kHelp);
     }
     for (const std::vector<std::string_view>& args :
-         {std::vector<std::string_view>{"--version"}, {"-V"}, {"-n", "3", "-V", "--bogus"}}) {
+         {std::vector<std::string_view>{"--version"}, {"-V"}, {"-n", "3", "-V"}, {"-V", "-h"}}) {
         EXPECT_EQ(Parse(args).kind, ParsedArguments::Kind::kVersion);
     }
     EXPECT_TRUE(ExportUsage().starts_with("Usage: brindle-export"));

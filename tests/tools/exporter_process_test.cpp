@@ -46,7 +46,8 @@ struct RunSetup {
     bool append_stdout = false;  // opened as >> opens it, not truncated
     rlim_t file_size_limit = RLIM_INFINITY;
     rlim_t address_space_limit = RLIM_INFINITY;
-    int ignored_signal = 0;  // started with this signal ignored, as nohup does
+    int ignored_signal = 0;       // started with this signal ignored, as nohup does
+    bool sigxfsz_ignored = true;  // with a file-size limit: writes past it fail with EFBIG
 };
 
 // A running exporter whose standard output and error go to capture files.
@@ -77,8 +78,8 @@ public:
                 setrlimit(RLIMIT_AS, &limit);
             }
             if (setup.file_size_limit != RLIM_INFINITY) {
-                // Writes beyond the limit then fail with EFBIG instead of a signal.
-                std::signal(SIGXFSZ, SIG_IGN);
+                if (setup.sigxfsz_ignored)
+                    std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit{setup.file_size_limit, setup.file_size_limit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
@@ -210,6 +211,83 @@ TEST(ExporterProcess, IndexZeroIsTheFirstTextureAfterSeedingWithZero) {
     EXPECT_TRUE(result.out == RawBytes(textures));
 }
 
+TEST(ExporterProcess, ASeedGivesTheSequenceOfTheRandomSourceSeededWithIt) {
+    // Drawn one after another after SeedRandom(seed), as a program of the
+    // library's own would; the exporter reaches them by skipping ahead.
+    for (const uint32_t seed : {1u, 12345u, 4294967295u}) {
+        SeedRandom(seed);
+        std::vector<std::vector<Pixel>> textures;
+        for (int i = 0; i < 5; ++i) {
+            textures.emplace_back(kTexelCount);
+            SynthesizeTexture(DrawTextureParameters(), textures.back().data());
+        }
+        textures.erase(textures.begin(), textures.begin() + 2);
+        const std::vector<uint8_t> expected = RawBytes(textures);
+        for (const char* jobs : {"1", "3"}) {
+            const RunResult result = RunExporter(
+                {"--seed", std::to_string(seed), "--first", "2", "-n", "3", "-j", jobs});
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_TRUE(result.out == expected) << "seed " << seed << ", " << jobs << " jobs";
+        }
+    }
+    // Seed 0 is the program's sequence, the one without --seed.
+    EXPECT_TRUE(RunExporter({"--seed", "0", "--first", "9"}).out == RawTextures(9, 1));
+}
+
+// Runs ImageMagick's convert on `arguments`; its exit status.
+int RunConvert(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(BRINDLE_IMAGEMAGICK_CONVERT)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Red, green, blue per texel, as ImageMagick writes raw RGB.
+std::vector<uint8_t> RgbBytes(uint64_t first, uint64_t count) {
+    std::vector<uint8_t> rgb;
+    for (uint64_t i = 0; i < count; ++i) {
+        for (const Pixel p : Texture(first + i)) {
+            rgb.insert(rgb.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                                   static_cast<uint8_t>(p)});
+        }
+    }
+    return rgb;
+}
+
+TEST(ExporterProcess, PpmStreamIsReadByImageMagickAsTheTextures) {
+    TempDir dir;
+    const auto stream = dir / "stream.ppm";
+    RunSetup setup;
+    setup.stdout_path = stream.string();
+    const RunResult piped =
+        RunExporter({"-f", "ppm", "--first", "30", "-n", "4", "-j", "3"}, setup);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    const auto decoded = dir / "decoded.rgb";
+    ASSERT_EQ(RunConvert({"ppm:" + stream.string(), "-depth", "8", "rgb:" + decoded.string()}), 0);
+    EXPECT_TRUE(ReadFileBytes(decoded) == RgbBytes(30, 4));
+    // Each image is a P6 of 128 x 128 at maxval 255, the header as netpbm writes it.
+    const std::vector<uint8_t> bytes = ReadFileBytes(stream);
+    const std::string header = "P6\n128 128\n255\n";
+    ASSERT_EQ(bytes.size(), 4 * (header.size() + 3 * 128 * 128));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + header.size()), header);
+
+    // The same stream to a file.
+    const auto file = dir / "file.ppm";
+    const RunResult written =
+        RunExporter({"-f", "ppm", "--first", "30", "-n", "4", "-o", file.string()});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_TRUE(ReadFileBytes(file) == bytes);
+}
+
 TEST(ExporterProcess, RawFileHoldsTheSameBytesAsStandardOutput) {
     TempDir dir;
     const RunResult result =
@@ -289,6 +367,14 @@ TEST(ExporterProcess, MosaicIsTheWindowAfterThatManyPasses) {
     }
 }
 
+TEST(ExporterProcess, MosaicGoesToStandardOutput) {
+    const RunResult result = RunExporter({"--mosaic", "7", "-o", "-", "-j", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const DecodedPng png = DecodeRgbPng(result.out);
+    EXPECT_EQ(png.width, 640u);
+    EXPECT_TRUE(png.pixels == WindowByHand(7));
+}
+
 TEST(ExporterProcess, HelpGoesToStandardOutput) {
     const RunResult result = RunExporter({"--help"});
     EXPECT_EQ(result.status, 0);
@@ -304,6 +390,8 @@ TEST(ExporterProcess, BadRequestsFailWithOneLineAndLeaveNothing) {
     const std::string d = dir.path().string();
     const std::vector<std::vector<std::string>> cases = {
         {"--frist", "1"},
+        {"-h", "extra"},
+        {"--seed", "4294967296"},
         {"--count", "-1"},
         {"--count"},
         {"--first", "18446744073709551616"},
@@ -336,19 +424,27 @@ TEST(ExporterProcess, BadRequestsFailWithOneLineAndLeaveNothing) {
 }
 
 TEST(ExporterProcess, FailedWriteKeepsThePreviousFile) {
-    // The file system refuses the second texture: the export fails as a whole.
-    TempDir dir;
-    const auto target = dir / "out.raw";
-    WriteFileText(target, "previous");
-    RunSetup setup;
-    setup.file_size_limit = kTextureBytes + 1000;
-    const RunResult result =
-        RunExporter({"--count", "3", "--jobs", "2", "--output", target.string()}, setup);
-    ExpectOneErrorLine(result);
-    EXPECT_NE(result.err.find(target.string()), std::string::npos) << result.err;
-    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
-    const std::vector<uint8_t> kept = ReadFileBytes(target);
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
+    // The file system refuses the second texture: the export fails as a
+    // whole, whether SIGXFSZ would end the process (as under a shell's
+    // ulimit -f) or was ignored when it started.
+    for (const bool sigxfsz_ignored : {false, true}) {
+        SCOPED_TRACE(sigxfsz_ignored ? "SIGXFSZ ignored" : "SIGXFSZ by default");
+        TempDir dir;
+        const auto target = dir / "out.raw";
+        WriteFileText(target, "previous");
+        RunSetup setup;
+        setup.file_size_limit = kTextureBytes + 1000;
+        setup.sigxfsz_ignored = sigxfsz_ignored;
+        const RunResult result =
+            RunExporter({"--count", "3", "--jobs", "2", "--output", target.string()}, setup);
+        EXPECT_EQ(result.signal, 0);
+        ExpectOneErrorLine(result);
+        EXPECT_EQ(result.err,
+                  "brindle-export: cannot write '" + target.string() + "': File too large\n");
+        EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
+        const std::vector<uint8_t> kept = ReadFileBytes(target);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
+    }
 }
 
 // The system's full device, made anew in the test's own directory: writes
@@ -461,6 +557,8 @@ TEST(ExporterProcess, RefusesToWriteBytesToATerminal) {
     const Case cases[] = {
         {{}, on_stdout},
         {{"-f", "png", "-o", "-"}, on_stdout},
+        {{"-f", "ppm"}, on_stdout},
+        {{"--mosaic", "3", "-o", "-"}, on_stdout},
         {{"-o", terminal},
          "cannot write '" + terminal + "': it is a terminal; use a file or a pipe"},
     };

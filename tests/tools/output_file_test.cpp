@@ -15,7 +15,9 @@
 
 #include "tests/tools/temp_dir.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -110,6 +112,24 @@ TEST(OutputFile, RefusesUnwritableTargetsAtOnce) {
     EXPECT_TRUE(ListDirectory(dir / "sub").empty());
 }
 
+#ifdef _WIN32
+// A replaced file keeps the attributes its user gave it (and on Windows its
+// security descriptor, which ReplaceFileW keeps and Wine does not model).
+TEST(OutputFile, AReplacedFileKeepsItsAttributes) {
+    TempDir dir;
+    const auto target = dir / "out.raw";
+    WriteFileText(target, "old");
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    OutputFile file(target);
+    file.Write("new", 3);
+    file.Commit();
+    EXPECT_EQ(ReadFileBytes(target), Bytes("new"));
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u) << std::hex << attributes;
+    EXPECT_EQ(ListDirectory(dir.path()), std::set<std::string>{"out.raw"});
+}
+#endif
+
 #ifndef _WIN32
 
 // An interrupt during an export removes the directories made for it that are
@@ -186,6 +206,7 @@ struct TargetSetup {
     ExpectedState expected;         // that state after the run
     std::set<std::string> listing;  // the directory afterwards
     bool unprivileged = false;      // written by a process without root's rights
+    fs::path listed = "";           // relative to dir: whose listing that is
 };
 
 // The old contents of every existing target.
@@ -325,7 +346,7 @@ TEST_P(OutputTargetTest, KeepsKindModeAndContentsRight) {
     if (c.expected.kind == S_IFIFO) {
         EXPECT_EQ(read_back, kNew);
     }
-    EXPECT_EQ(ListDirectory(dir.path()), c.listing);
+    EXPECT_EQ(ListDirectory(dir / c.listed), c.listing);
     // Give back what a row took, so that the directory can be removed.
     for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
         if (entry.is_directory() && !entry.is_symlink())
@@ -462,6 +483,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {S_IFREG, 0666, kOld},
                     {"locked"},
                     true},
+        // Only the owner of a file in a sticky directory (as /tmp) may rename
+        // onto it; another user whom the mode lets write it writes it in place.
+        TargetSetup{"another user's writable file in a sticky directory is written in place",
+                    [](const TempDir& dir, std::string& skip) {
+                        if (geteuid() != 0)
+                            skip = "another user's file needs root to make";
+                        fs::create_directory(dir / "sticky");
+                        chmod((dir / "sticky").c_str(), 01777);
+                        return MakeFile(dir, "sticky/shared", 0666);
+                    },
+                    false,
+                    "",
+                    "sticky/shared",
+                    {S_IFREG, 0666, kNew},
+                    {"shared"},
+                    true,
+                    "sticky"},
         TargetSetup{"255-byte name",
                     [](const TempDir& dir, std::string&) { return dir / kLongName; },
                     false,
@@ -475,6 +513,19 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// A new file is made with 0666 before the umask, as the shell's > makes
+// one: under 022 alone 0644 and 0666 would look the same.
+TEST(OutputFile, ANewFileTakesTheUmaskFromReadAndWriteForAll) {
+    for (const mode_t mask : {mode_t{0}, mode_t{002}, mode_t{022}, mode_t{077}}) {
+        TempDir dir;
+        const mode_t old_umask = umask(mask);
+        const std::string error = WriteNewBytes(dir / "new.raw");
+        umask(old_umask);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(StateOf(dir / "new.raw").mode, 0666 & ~mask) << "umask " << std::oct << mask;
+    }
+}
 
 #endif
 

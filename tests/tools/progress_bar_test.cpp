@@ -30,9 +30,8 @@ TEST(FormatProgressLine, FitsTheTerminalWithRateAndTimeLeft) {
         // One column is left free: a line reaching the last one wraps.
         {5, 10, 1.0, 80, Bar(26, 27) + half},
         {5, 10, 1.0, 50, Bar(11, 12) + half},
-        // Too narrow for a useful bar: the numbers alone, then cut.
+        // Too narrow for a useful bar: the fields alone.
         {5, 10, 1.0, 30, Padded(half, 29)},
-        {5, 10, 1.0, 10, " 50% 5/10"},
         {5, 10, 1.0, 0, " "},
         {0, 10, 0.5, 40, Bar(0, 22) + "  0% 0/10 --/s"},
         {10, 10, 2.0, 60, Bar(32, 0) + "100% 10/10 5/s 0:00 left"},
@@ -42,6 +41,29 @@ TEST(FormatProgressLine, FitsTheTerminalWithRateAndTimeLeft) {
     for (const Case& c : cases) {
         const std::string line = FormatProgressLine(c.done, c.total, c.seconds, c.columns);
         EXPECT_EQ(line, c.line) << c.done << "/" << c.total << " at " << c.columns << " columns";
+    }
+}
+
+TEST(FormatProgressLine, DropsWholeFieldsRateCountTimeLeftThenPercentage) {
+    // 69,604 of 200,000 at 26,128 a second, five seconds left: " 34%",
+    // " 69604/200000", " 26128/s", " 0:05 left", 35 characters in all.
+    const double seconds = 69604.0 / 26128.0;
+    const std::pair<int, std::string> cases[] = {
+        {40, " 34% 69604/200000 26128/s 0:05 left"},
+        {36, " 34% 69604/200000 26128/s 0:05 left"},
+        {35, " 34% 69604/200000 0:05 left"},
+        {28, " 34% 69604/200000 0:05 left"},
+        {27, " 34% 0:05 left"},
+        {15, " 34% 0:05 left"},
+        {14, " 34%"},
+        {12, " 34%"},
+        {5, " 34%"},
+        {4, ""},
+    };
+    for (const auto& [columns, fields] : cases) {
+        EXPECT_EQ(FormatProgressLine(69604, 200000, seconds, columns),
+                  Padded(fields, static_cast<size_t>(columns - 1)))
+            << columns << " columns";
     }
 }
 

@@ -55,6 +55,15 @@
 #define GWL_USERDATA (-21)
 #endif
 
+// A mouse message's signed client coordinates, as windowsx.h gives them,
+// without the rest of that header's macros.
+#ifndef GET_X_LPARAM
+#define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
+#endif
+#ifndef GET_Y_LPARAM
+#define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
+#endif
+
 #elif defined(__unix__) || defined(__APPLE__)
 
 #include <kelpie/win32_api.h>

@@ -60,6 +60,14 @@ LRESULT OnWindowPosChanging(HWND hwnd, LPARAM lparam) {
     return 0;
 }
 
+WPARAM SizeKindOf(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    const Window* window = PeekWindowLocked(hwnd);
+    if (window == nullptr || window->shown == Window::Shown::kNormal)
+        return SIZE_RESTORED;
+    return window->shown == Window::Shown::kMinimized ? SIZE_MINIMIZED : SIZE_MAXIMIZED;
+}
+
 LRESULT OnWindowPosChanged(HWND hwnd, LPARAM lparam) {
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);
     if (pos == nullptr)
@@ -74,9 +82,12 @@ LRESULT OnWindowPosChanged(HWND hwnd, LPARAM lparam) {
     }
     if ((pos->flags & kNoClientMove) == 0)
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+    // A minimised window's client area counts as empty.
+    const WPARAM kind = SizeKindOf(hwnd);
     if ((pos->flags & kNoClientSize) == 0)
-        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(RectWidth(client), RectHeight(client)));
+        SendMessageA(
+            hwnd, WM_SIZE, kind,
+            kind == SIZE_MINIMIZED ? 0 : MAKELPARAM(RectWidth(client), RectHeight(client)));
     return 0;
 }
 
@@ -112,10 +123,11 @@ LRESULT OnGetTextLength(HWND hwnd) {
     return window == nullptr ? 0 : static_cast<LRESULT>(window->text.size());
 }
 
+// The default paint validates: BeginPaint (erasing when asked) and EndPaint.
 LRESULT OnPaint(HWND hwnd) {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    if (Window* window = PeekWindowLocked(hwnd))
-        window->needs_paint = false;
+    PAINTSTRUCT paint;
+    if (BeginPaint(hwnd, &paint) != nullptr)
+        EndPaint(hwnd, &paint);
     return 0;
 }
 
@@ -149,16 +161,95 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wparam) {
     return 0;
 }
 
-// Erasing is the class brush's work: without one nothing is erased, and
-// the window must erase for itself. (The brush's colour is not painted:
-// new client pixels are black.)
-LRESULT OnEraseBackground(HWND hwnd) {
+// Erasing is the class brush's work: it paints what the DC may draw on
+// (BeginPaint's DC: the update rectangle). Without a brush nothing is
+// erased, and the window must erase for itself.
+LRESULT OnEraseBackground(HWND hwnd, WPARAM wparam) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     Window* window = PeekWindowLocked(hwnd);
-    return window != nullptr && window->window_class != nullptr &&
-                   window->window_class->background != nullptr
-               ? 1
-               : 0;
+    if (window == nullptr || window->window_class == nullptr ||
+        window->window_class->background == nullptr)
+        return 0;
+    uint32_t color = 0;
+    auto* dc = static_cast<Dc*>(GetState().handles.Find(wparam, Kind::kDc));
+    if (dc != nullptr && BrushColorLocked(window->window_class->background, &color)) {
+        const RECT all = {0, 0, std::max(0, RectWidth(window->client_rect)),
+                          std::max(0, RectHeight(window->client_rect))};
+        FillDcLocked(*dc, dc->clipped ? dc->clip : all, color);
+    }
+    return 1;
+}
+
+HWND ParentOf(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    const Window* window = PeekWindowLocked(hwnd);
+    return window != nullptr && (window->style & WS_CHILD) != 0 ? window->parent : nullptr;
+}
+
+// The parent decides first; a TRUE from it ends the matter. Then the
+// class cursor in the client area, the arrow elsewhere.
+LRESULT OnSetCursor(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    if (HWND parent = ParentOf(hwnd))
+        if (SendMessageA(parent, WM_SETCURSOR, wparam, lparam) != FALSE)
+            return TRUE;
+    const auto hit = static_cast<SHORT>(LOWORD(lparam));
+    // Only the window the cursor is over sets its own cursor; a parent
+    // asked on a child's behalf leaves it to the child.
+    if (reinterpret_cast<HWND>(wparam) != hwnd)
+        return FALSE;
+    if (hit == HTCLIENT) {
+        HCURSOR cursor = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(GetState().mutex);
+            const Window* window = PeekWindowLocked(hwnd);
+            if (window != nullptr && window->window_class != nullptr)
+                cursor = window->window_class->cursor;
+        }
+        if (cursor == nullptr)
+            return FALSE;
+        SetCursor(cursor);
+        return TRUE;
+    }
+    if (hit == HTERROR || hit == HTNOWHERE || hit == HTTRANSPARENT)
+        return FALSE;
+    LPCSTR shape = IDC_ARROW;
+    switch (hit) {
+        case HTLEFT:
+        case HTRIGHT:
+            shape = IDC_SIZEWE;
+            break;
+        case HTTOP:
+        case HTBOTTOM:
+            shape = IDC_SIZENS;
+            break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT:
+            shape = IDC_SIZENWSE;
+            break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT:
+            shape = IDC_SIZENESW;
+            break;
+        default:
+            break;
+    }
+    SetCursor(LoadCursorA(nullptr, shape));
+    return TRUE;
+}
+
+// A child's parent decides first whether a click activates.
+LRESULT OnMouseActivate(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    if (HWND parent = ParentOf(hwnd))
+        if (const LRESULT answer = SendMessageA(parent, WM_MOUSEACTIVATE, wparam, lparam))
+            return answer;
+    return MA_ACTIVATE;
+}
+
+// The wheel goes up to the parent when the window does not take it.
+LRESULT OnMouseWheel(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (HWND parent = ParentOf(hwnd))
+        return SendMessageA(parent, message, wparam, lparam);
+    return 0;
 }
 
 // A rectangle on the screen, in 64 bits: a window's place plus its parent's
@@ -250,14 +341,19 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPA
         case WM_ACTIVATE:
             return OnActivate(hWnd, wParam);
         case WM_ERASEBKGND:
-            return OnEraseBackground(hWnd);
+            return OnEraseBackground(hWnd, wParam);
+        case WM_SETCURSOR:
+            return OnSetCursor(hWnd, wParam, lParam);
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            return OnMouseWheel(hWnd, Msg, wParam, lParam);
         case WM_NCACTIVATE:
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_NCHITTEST:
             return OnNcHitTest(hWnd, lParam);
         case WM_MOUSEACTIVATE:
-            return 1;  // MA_ACTIVATE
+            return OnMouseActivate(hWnd, wParam, lParam);
         default:
             return 0;
     }

@@ -9,6 +9,7 @@
 // it is the background colour (white) and black elsewhere, and it copies
 // out as black and white (the default text and background colours).
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -28,15 +29,30 @@ constexpr int64_t kMaxBitmapPixels = int64_t{1} << 27;
 constexpr int64_t kMaxWindowPixels = int64_t{1} << 26;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 
-// A surface that BitBlt reads or writes.
+// A surface that BitBlt reads or writes. `stride` is negative for a
+// bottom-up DIB section, whose first row in memory is its bottom row.
+// Drawing into it stays inside `bounds` (the paint DC's clip, or all of it).
 struct Surface {
     uint32_t* pixels = nullptr;  // null: the screen
     int width = 0;
     int height = 0;
-    int stride = 0;
+    ptrdiff_t stride = 0;
     Window* window = nullptr;  // set for a window DC
     bool monochrome = false;
+    RECT bounds = {};
+
+    uint32_t* Row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * stride; }
 };
+
+// The top row of a bitmap, and the step to the next row down.
+uint32_t* TopRow(Bitmap& bitmap, ptrdiff_t* stride) {
+    *stride = bitmap.bottom_up ? -ptrdiff_t{bitmap.width} : ptrdiff_t{bitmap.width};
+    if (bitmap.pixels.empty())
+        return nullptr;
+    return bitmap.bottom_up
+               ? bitmap.pixels.data() + static_cast<size_t>(bitmap.height - 1) * bitmap.width
+               : bitmap.pixels.data();
+}
 
 // The surface behind a DC. A window's pixels are made when it is first drawn
 // into (as a destination); a window never drawn into reads as black. False,
@@ -59,17 +75,30 @@ bool SurfaceOfLocked(const Dc& dc, bool destination, Surface* surface) {
             break;
         case Dc::Type::kMemory:
             if (auto* bitmap = static_cast<Bitmap*>(state.handles.Find(dc.bitmap, Kind::kBitmap))) {
-                *surface = {bitmap->pixels.data(), bitmap->width, bitmap->height,
-                            bitmap->width,         nullptr,       bitmap->bits_per_pixel == 1};
+                ptrdiff_t stride = 0;
+                uint32_t* top = TopRow(*bitmap, &stride);
+                *surface = {top,    bitmap->width, bitmap->height,
+                            stride, nullptr,       bitmap->bits_per_pixel == 1};
             }
             break;
+    }
+    surface->bounds = {0, 0, surface->width, surface->height};
+    if (dc.clipped) {
+        RECT& b = surface->bounds;
+        b = {std::max(b.left, dc.clip.left), std::max(b.top, dc.clip.top),
+             std::min(b.right, dc.clip.right), std::min(b.bottom, dc.clip.bottom)};
+        if (b.right < b.left)
+            b.right = b.left;
+        if (b.bottom < b.top)
+            b.bottom = b.top;
     }
     return true;
 }
 
 int GdiObjectsLocked() {
     State& state = GetState();
-    return state.handles.Count(Kind::kDc) + state.handles.Count(Kind::kBitmap);
+    return state.handles.Count(Kind::kDc) + state.handles.Count(Kind::kBitmap) +
+           state.handles.Count(Kind::kBrush);
 }
 
 // 0 (error 8) for a null object, past the quota or when memory runs out.
@@ -95,6 +124,7 @@ std::unique_ptr<Dc> NewDc(Dc::Type type, HWND window) {
     if (dc != nullptr) {
         dc->type = type;
         dc->window = window;
+        dc->brush = GetState().stock_brushes[WHITE_BRUSH];  // every new DC's brush
     }
     return dc;
 }
@@ -113,10 +143,20 @@ std::unique_ptr<Bitmap> NewBitmap(int cx, int cy, int bits_per_pixel) {
     }
 }
 
-// A raster operation on one pixel: source s, destination d.
-uint32_t Apply(DWORD rop, uint32_t s, uint32_t d) {
+// A raster operation on one pixel: pattern p, source s, destination d.
+uint32_t Apply(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
     constexpr uint32_t kMask = 0x00FFFFFF;
     switch (rop) {
+        case MERGECOPY:
+            return p & s & kMask;
+        case MERGEPAINT:
+            return (~s | d) & kMask;
+        case PATCOPY:
+            return p & kMask;
+        case PATPAINT:
+            return (p | ~s | d) & kMask;
+        case PATINVERT:
+            return (p ^ d) & kMask;
         case SRCCOPY:
             return s;
         case SRCPAINT:
@@ -152,6 +192,11 @@ bool KnownRop(DWORD rop) {
         case DSTINVERT:
         case BLACKNESS:
         case WHITENESS:
+        case MERGECOPY:
+        case MERGEPAINT:
+        case PATCOPY:
+        case PATPAINT:
+        case PATINVERT:
             return true;
         default:
             return false;
@@ -159,7 +204,8 @@ bool KnownRop(DWORD rop) {
 }
 
 bool NeedsSource(DWORD rop) {
-    return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
+    return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS && rop != PATCOPY &&
+           rop != PATINVERT;
 }
 
 // One axis of a copy: where it starts in the destination and the source,
@@ -170,20 +216,21 @@ struct Span {
     int64_t extent;
 };
 
-// Clips a span to [0, dst_size) and, with a source, [0, src_size). False
-// when nothing is left; afterwards every value fits the surfaces.
-bool ClipSpan(Span* span, int64_t dst_size, int64_t src_size, bool has_src) {
-    if (span->dst < 0) {
-        span->src -= span->dst;
-        span->extent += span->dst;
-        span->dst = 0;
+// Clips a span to [dst_low, dst_high) and, with a source, [0, src_size).
+// False when nothing is left; afterwards every value fits the surfaces.
+bool ClipSpan(Span* span, int64_t dst_low, int64_t dst_high, int64_t src_size, bool has_src) {
+    if (span->dst < dst_low) {
+        const int64_t cut = dst_low - span->dst;
+        span->src += cut;
+        span->extent -= cut;
+        span->dst = dst_low;
     }
     if (has_src && span->src < 0) {
         span->dst -= span->src;
         span->extent += span->src;
         span->src = 0;
     }
-    span->extent = std::min(span->extent, dst_size - span->dst);
+    span->extent = std::min(span->extent, dst_high - span->dst);
     if (has_src)
         span->extent = std::min(span->extent, src_size - span->src);
     return span->extent > 0;
@@ -196,8 +243,8 @@ bool Clip(const Surface& dst, const Surface* src, int* dx, int* dy, int* sx, int
     const bool has_src = src != nullptr;
     Span across = {*dx, *sx, *cx};
     Span down = {*dy, *sy, *cy};
-    if (!ClipSpan(&across, dst.width, has_src ? src->width : 0, has_src) ||
-        !ClipSpan(&down, dst.height, has_src ? src->height : 0, has_src))
+    if (!ClipSpan(&across, dst.bounds.left, dst.bounds.right, has_src ? src->width : 0, has_src) ||
+        !ClipSpan(&down, dst.bounds.top, dst.bounds.bottom, has_src ? src->height : 0, has_src))
         return false;
     // Within the surfaces now: every value lies in 0 .. INT_MAX.
     *dx = static_cast<int>(across.dst);
@@ -210,45 +257,89 @@ bool Clip(const Surface& dst, const Surface* src, int* dx, int* dy, int* sx, int
 }
 
 // Colour into monochrome: the background colour is white, all else black.
-void CopyToMonochrome(DWORD rop, Surface& dst, const Surface* src, int dx, int dy, int sx, int sy,
-                      int cx, int cy) {
+uint32_t ToMonochrome(uint32_t colour) {
+    return (colour & kWhite) == kWhite ? kWhite : 0;
+}
+
+void CopyToMonochrome(DWORD rop, uint32_t pattern, Surface& dst, const Surface* src, int dx, int dy,
+                      int sx, int sy, int cx, int cy) {
+    pattern = ToMonochrome(pattern);
     for (int r = 0; r < cy; ++r) {
-        uint32_t* out = dst.pixels + static_cast<size_t>(dy + r) * dst.stride + dx;
+        uint32_t* out = dst.Row(dy + r) + dx;
         const uint32_t* in = nullptr;
         if (src != nullptr && src->pixels != nullptr)
-            in = src->pixels + static_cast<size_t>(sy + r) * src->stride + sx;
+            in = src->Row(sy + r) + sx;
         for (int i = 0; i < cx; ++i) {
-            const uint32_t s = in != nullptr && (in[i] & kWhite) == kWhite ? kWhite : 0;
-            out[i] = Apply(rop, s, out[i]);
+            const uint32_t s = in != nullptr ? ToMonochrome(in[i]) : 0;
+            out[i] = Apply(rop, pattern, s, out[i]);
         }
     }
 }
 
-void Copy(DWORD rop, Surface& dst, const Surface* src, int dx, int dy, int sx, int sy, int cx,
-          int cy) {
-    if (dst.monochrome && src != nullptr && !src->monochrome) {
-        CopyToMonochrome(rop, dst, src, dx, dy, sx, sy, cx, cy);
+void Copy(DWORD rop, uint32_t pattern, Surface& dst, const Surface* src, int dx, int dy, int sx,
+          int sy, int cx, int cy) {
+    if (dst.monochrome && (src == nullptr || !src->monochrome)) {
+        CopyToMonochrome(rop, pattern, dst, src, dx, dy, sx, sy, cx, cy);
         return;
     }
-    const bool overlap_down = src != nullptr && src->pixels == dst.pixels && sy < dy;
+    // A copy within one surface goes the way that reads each row before
+    // it is overwritten.
+    const bool same = src != nullptr && src->pixels == dst.pixels;
+    const bool backwards = same && (dst.stride > 0 ? sy < dy : sy > dy);
     for (int row = 0; row < cy; ++row) {
-        const int r = overlap_down ? cy - 1 - row : row;
-        uint32_t* out = dst.pixels + static_cast<size_t>(dy + r) * dst.stride + dx;
+        const int r = backwards ? cy - 1 - row : row;
+        uint32_t* out = dst.Row(dy + r) + dx;
         const uint32_t* in = nullptr;
         if (src != nullptr && src->pixels != nullptr)
-            in = src->pixels + static_cast<size_t>(sy + r) * src->stride + sx;
+            in = src->Row(sy + r) + sx;
         if (rop == SRCCOPY && in != nullptr) {
             std::memmove(out, in, static_cast<size_t>(cx) * sizeof(uint32_t));
             continue;
         }
         if (in != nullptr && in < out && in + cx > out) {
             for (int i = cx; i-- > 0;)
-                out[i] = Apply(rop, in[i], out[i]);
+                out[i] = Apply(rop, pattern, in[i], out[i]);
         } else {
             for (int i = 0; i < cx; ++i)
-                out[i] = Apply(rop, in != nullptr ? in[i] : 0, out[i]);
+                out[i] = Apply(rop, pattern, in != nullptr ? in[i] : 0, out[i]);
         }
     }
+}
+
+// The brush colour a DC paints patterns with; a hollow brush paints none
+// (black, as an empty pattern).
+uint32_t PatternOf(const Dc& dc) {
+    return dc.brush_hollow ? 0 : dc.brush_color;
+}
+
+// The system colours a class brush of COLOR_x + 1 stands for, as Windows
+// sets them by default.
+bool SystemColor(uintptr_t index, uint32_t* color) {
+    switch (index) {
+        case COLOR_SCROLLBAR:
+            *color = 0x00C8C8C8;
+            return true;
+        case COLOR_BACKGROUND:
+        case COLOR_WINDOWTEXT:
+            *color = 0;
+            return true;
+        case COLOR_WINDOW:
+            *color = 0x00FFFFFF;
+            return true;
+        case COLOR_BTNFACE:
+            *color = 0x00F0F0F0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// COLORREF (0x00BBGGRR) and our pixels (0x00RRGGBB), each way.
+uint32_t PixelOfColorref(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+COLORREF ColorrefOfPixel(uint32_t p) {
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
 // A monochrome bitmap's bits: rows of whole 16-bit words, the leftmost
@@ -287,6 +378,36 @@ size_t GetMonochromeBits(const Bitmap& bitmap, size_t size, unsigned char* bits)
 }
 
 }  // namespace
+
+bool BrushColorLocked(HBRUSH brush, uint32_t* color) {
+    const uintptr_t value = HandleValue(brush);
+    if (value != 0 && value <= 0xFF)
+        return SystemColor(value - 1, color);
+    auto* found = static_cast<Brush*>(GetState().handles.Find(value, Kind::kBrush));
+    if (found == nullptr || found->hollow)
+        return false;
+    *color = found->color;
+    return true;
+}
+
+bool FillDcLocked(Dc& dc, const RECT& rect, uint32_t color) {
+    Surface dst;
+    if (!SurfaceOfLocked(dc, true, &dst))
+        return false;
+    int x = rect.left, y = rect.top;
+    int cx = SubtractSaturated(rect.right, rect.left);
+    int cy = SubtractSaturated(rect.bottom, rect.top);
+    int sx = 0, sy = 0;
+    if (dst.pixels == nullptr || cx <= 0 || cy <= 0 ||
+        !Clip(dst, nullptr, &x, &y, &sx, &sy, &cx, &cy))
+        return true;
+    Copy(PATCOPY, color, dst, nullptr, x, y, 0, 0, cx, cy);
+    if (dst.window != nullptr) {
+        dst.window->dirty = true;
+        PresentIfDueLocked(*dst.window);
+    }
+    return true;
+}
 
 bool EnsurePixelsLocked(Window& window) {
     if (!window.pixels.empty() || window.pixel_width == 0 || window.pixel_height == 0)
@@ -425,9 +546,19 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         Dc* dc = FindDcLocked(hdc);
         if (dc == nullptr)
             return nullptr;
+        // A brush: the DC paints patterns with its colour from now on.
+        if (auto* brush =
+                static_cast<Brush*>(GetState().handles.Find(HandleValue(h), Kind::kBrush))) {
+            previous = AsHandle<HGDIOBJ>(dc->brush);
+            dc->brush = HandleValue(h);
+            dc->brush_color = brush->color;
+            dc->brush_hollow = brush->hollow;
+            Notify(Call::kSelectObject);
+            return previous;
+        }
         Bitmap* bitmap = FindBitmapLocked(HandleValue(h));
         if (bitmap == nullptr)
-            return nullptr;  // bitmaps are the only objects there are
+            return nullptr;  // bitmaps and brushes are the objects there are
         // Bitmaps go only into memory DCs, and into one DC at a time.
         if (dc->type != Dc::Type::kMemory) {
             SetError(ERROR_INVALID_PARAMETER);
@@ -478,7 +609,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
             src = &src_surface;
         }
         if (dst.pixels != nullptr && Clip(dst, src, &x, &y, &x1, &y1, &cx, &cy)) {
-            Copy(rop, dst, src, x, y, x1, y1, cx, cy);
+            Copy(rop, PatternOf(*dst_dc), dst, src, x, y, x1, y1, cx, cy);
             if (dst.window != nullptr) {
                 dst.window->dirty = true;
                 PresentIfDueLocked(*dst.window);
@@ -549,7 +680,8 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
             static_cast<LONG>((int64_t{bitmap->width} * bitmap->bits_per_pixel + 15) / 16 * 2);
         info.bmPlanes = 1;
         info.bmBitsPixel = static_cast<WORD>(bitmap->bits_per_pixel);
-        info.bmBits = nullptr;
+        // A DIB section's bits are the program's to reach.
+        info.bmBits = bitmap->dib ? bitmap->pixels.data() : nullptr;
     }
     if (pv == nullptr)
         return static_cast<int>(sizeof(BITMAP));
@@ -579,6 +711,12 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     State& state = GetState();
+    // A brush goes at once: a DC holding it keeps its colour by value.
+    if (auto* brush = static_cast<Brush*>(state.handles.Find(HandleValue(ho), Kind::kBrush))) {
+        if (!brush->stock)
+            state.handles.Remove(HandleValue(ho));
+        return TRUE;
+    }
     Bitmap* bitmap = static_cast<Bitmap*>(state.handles.Find(HandleValue(ho), Kind::kBitmap));
     if (bitmap == nullptr) {
         SetError(ERROR_INVALID_PARAMETER);
@@ -594,6 +732,271 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     }
     state.handles.Remove(HandleValue(ho));
     return TRUE;
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Device-independent bitmaps, brushes and single pixels.
+
+namespace brindle::platform::native {
+namespace {
+
+// A 32-bit DIB the program hands in: its pixel rows top first whatever
+// their order in memory.
+struct DibSource {
+    const uint32_t* bits = nullptr;
+    int width = 0;
+    int height = 0;  // rows
+    bool bottom_up = false;
+
+    // Row `y` counted from the top, of a buffer holding `rows` rows from
+    // scan line `first` on (scan lines count from the bottom of a bottom-up
+    // DIB, from the top of a top-down one); null when the buffer lacks it.
+    const uint32_t* Row(int64_t y, int64_t first, int64_t rows) const {
+        if (y < 0 || y >= height)
+            return nullptr;
+        const int64_t scan = bottom_up ? height - 1 - y : y;
+        if (scan < first || scan >= first + rows)
+            return nullptr;
+        return bits + static_cast<size_t>(scan - first) * static_cast<size_t>(width);
+    }
+};
+
+// Reads a BITMAPINFO of a 32-bit uncompressed DIB; false (error 87) for
+// anything else.
+bool ReadDib(const BITMAPINFO* info, UINT usage, DibSource* dib) {
+    if (info == nullptr || usage != DIB_RGB_COLORS ||
+        info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biBitCount != 32 ||
+        info->bmiHeader.biCompression != BI_RGB || info->bmiHeader.biWidth <= 0 ||
+        info->bmiHeader.biHeight == 0 || info->bmiHeader.biHeight == INT32_MIN) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const int64_t height = std::abs(int64_t{info->bmiHeader.biHeight});
+    if (int64_t{info->bmiHeader.biWidth} * height > kMaxBitmapPixels) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    dib->width = info->bmiHeader.biWidth;
+    dib->height = static_cast<int>(height);
+    dib->bottom_up = info->bmiHeader.biHeight > 0;
+    return true;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// The source coordinate, nearest to the centre, of destination pixel
+// `d` of a span mapping [d0, d0 + dn) onto [s0, s0 + sn); either extent may
+// be negative (a mirror image).
+int64_t SourceOf(int64_t d, int64_t d0, int64_t dn, int64_t s0, int64_t sn) {
+    return s0 + FloorDiv((2 * (d - d0) + 1) * sn, 2 * dn);
+}
+
+// Draws a stretched DIB through `rop`; the destination rectangle is any
+// way round, the source one is in the DIB's top-first rows.
+void StretchLocked(Dc& dc, Surface& dst, const DibSource& dib, int64_t first_scan, int64_t rows,
+                   int64_t dx, int64_t dy, int64_t dw, int64_t dh, int64_t sx, int64_t sy,
+                   int64_t sw, int64_t sh, DWORD rop) {
+    const int64_t left = std::max<int64_t>(std::min(dx, dx + dw), dst.bounds.left);
+    const int64_t right = std::min<int64_t>(std::max(dx, dx + dw), dst.bounds.right);
+    const int64_t top = std::max<int64_t>(std::min(dy, dy + dh), dst.bounds.top);
+    const int64_t bottom = std::min<int64_t>(std::max(dy, dy + dh), dst.bounds.bottom);
+    const uint32_t pattern = PatternOf(dc);
+    for (int64_t y = top; y < bottom; ++y) {
+        const uint32_t* in = dib.Row(SourceOf(y, dy, dh, sy, sh), first_scan, rows);
+        if (in == nullptr)
+            continue;
+        uint32_t* out = dst.Row(static_cast<int>(y));
+        for (int64_t x = left; x < right; ++x) {
+            const int64_t u = SourceOf(x, dx, dw, sx, sw);
+            if (u < 0 || u >= dib.width)
+                continue;
+            const uint32_t s = dst.monochrome ? ToMonochrome(in[u]) : in[u] & kWhite;
+            out[x] = Apply(rop, dst.monochrome ? ToMonochrome(pattern) : pattern, s, out[x]);
+        }
+    }
+    if (dst.window != nullptr) {
+        dst.window->dirty = true;
+        PresentIfDueLocked(*dst.window);
+    }
+}
+
+uintptr_t AddBrushLocked(uint32_t color, bool hollow) {
+    std::unique_ptr<Brush> brush(new (std::nothrow) Brush);
+    if (brush != nullptr) {
+        brush->color = color;
+        brush->hollow = hollow;
+    }
+    return AddGdiLocked(Kind::kBrush, std::move(brush));
+}
+
+}  // namespace
+}  // namespace brindle::platform::native
+
+extern "C" {
+
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                                HANDLE hSection, DWORD offset) {
+    (void)hdc;  // a DC only lends its palette to DIB_PAL_COLORS
+    (void)offset;
+    if (ppvBits != nullptr)
+        *ppvBits = nullptr;
+    uintptr_t handle = 0;
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    DibSource dib;
+    if (!ReadDib(pbmi, usage, &dib))
+        return nullptr;
+    if (hSection != nullptr) {
+        SetError(ERROR_INVALID_PARAMETER);  // no file mappings to place it in
+        return nullptr;
+    }
+    std::unique_ptr<Bitmap> bitmap = NewBitmap(dib.width, dib.height, 32);
+    if (bitmap == nullptr) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    bitmap->dib = true;
+    bitmap->bottom_up = dib.bottom_up;
+    void* bits = bitmap->pixels.data();
+    handle = AddGdiLocked(Kind::kBitmap, std::move(bitmap));
+    if (handle == 0)
+        return nullptr;
+    if (ppvBits != nullptr)
+        *ppvBits = bits;
+    return AsHandle<HBITMAP>(handle);
+}
+
+int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                             UINT StartScan, UINT cLines, const void* lpvBits,
+                             const BITMAPINFO* lpbmi, UINT ColorUse) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Dc* dc = FindDcLocked(hdc);
+    if (dc == nullptr)
+        return 0;
+    DibSource dib;
+    if (!ReadDib(lpbmi, ColorUse, &dib))
+        return 0;
+    if (lpvBits == nullptr) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    dib.bits = static_cast<const uint32_t*>(lpvBits);
+    Surface dst;
+    if (!SurfaceOfLocked(*dc, true, &dst))
+        return 0;
+    const int64_t width = std::min<int64_t>(w, INT32_MAX);
+    const int64_t height = std::min<int64_t>(h, INT32_MAX);
+    // The source rectangle's top row: a bottom-up DIB counts ySrc from its
+    // bottom, a top-down one from its top.
+    const int64_t top = dib.bottom_up ? int64_t{dib.height} - ySrc - height : ySrc;
+    if (dst.pixels != nullptr && width > 0 && height > 0)
+        StretchLocked(*dc, dst, dib, StartScan, cLines, xDest, yDest, width, height, xSrc, top,
+                      width, height, SRCCOPY);
+    return static_cast<int>(std::min<int64_t>(cLines, INT32_MAX));
+}
+
+int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
+                         int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
+                         const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Dc* dc = FindDcLocked(hdc);
+    if (dc == nullptr)
+        return 0;
+    if (!KnownRop(rop)) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    DibSource dib;
+    if (!ReadDib(lpbmi, iUsage, &dib))
+        return 0;
+    if (lpBits == nullptr && NeedsSource(rop)) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    dib.bits = static_cast<const uint32_t*>(lpBits);
+    Surface dst;
+    if (!SurfaceOfLocked(*dc, true, &dst))
+        return 0;
+    const int64_t top = dib.bottom_up ? int64_t{dib.height} - ySrc - SrcHeight : ySrc;
+    if (dst.pixels != nullptr && DestWidth != 0 && DestHeight != 0 && SrcWidth != 0 &&
+        SrcHeight != 0 && dib.bits != nullptr)
+        StretchLocked(*dc, dst, dib, 0, dib.height, xDest, yDest, DestWidth, DestHeight, xSrc, top,
+                      SrcWidth, SrcHeight, rop);
+    return dib.height;
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    return AsHandle<HBRUSH>(AddBrushLocked(PixelOfColorref(color), false));
+}
+
+HGDIOBJ WINAPI GetStockObject(int i) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    if (i < WHITE_BRUSH || i > NULL_BRUSH)
+        return nullptr;  // pens, fonts and palettes are not there
+    return AsHandle<HGDIOBJ>(GetState().stock_brushes[static_cast<size_t>(i)]);
+}
+
+int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Dc* dc = FindDcLocked(hDC);
+    if (dc == nullptr)
+        return 0;
+    if (lprc == nullptr) {
+        SetError(ERROR_NOACCESS);
+        return 0;
+    }
+    uint32_t color = 0;
+    if (!BrushColorLocked(hbr, &color)) {
+        const uintptr_t value = HandleValue(hbr);
+        if (value > 0xFF && GetState().handles.Find(value, Kind::kBrush) != nullptr)
+            return 1;  // a hollow brush paints nothing
+        SetError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return FillDcLocked(*dc, *lprc, color) ? 1 : 0;
+}
+
+COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Dc* dc = FindDcLocked(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    Surface dst;
+    if (!SurfaceOfLocked(*dc, true, &dst))
+        return CLR_INVALID;
+    if (dst.pixels == nullptr || x < dst.bounds.left || x >= dst.bounds.right ||
+        y < dst.bounds.top || y >= dst.bounds.bottom)
+        return CLR_INVALID;
+    uint32_t pixel = PixelOfColorref(color) & kWhite;
+    if (dst.monochrome)
+        pixel = ToMonochrome(pixel);
+    dst.Row(y)[x] = pixel;
+    if (dst.window != nullptr) {
+        dst.window->dirty = true;
+        PresentIfDueLocked(*dst.window);
+    }
+    return ColorrefOfPixel(pixel);
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Dc* dc = FindDcLocked(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    Surface src;
+    if (!SurfaceOfLocked(*dc, false, &src))
+        return CLR_INVALID;
+    if (x < src.bounds.left || x >= src.bounds.right || y < src.bounds.top ||
+        y >= src.bounds.bottom)
+        return CLR_INVALID;
+    if (src.pixels == nullptr)
+        return 0;  // never drawn into: black
+    return ColorrefOfPixel(src.Row(y)[x] & kWhite);
 }
 
 }  // extern "C"

@@ -146,6 +146,54 @@ RECT RectOf(const WINDOWPOS& pos) {
 // There is no z-order, yet a window to place another after must exist,
 // unless SWP_NOZORDER says it is not read: HWND_TOP, HWND_BOTTOM,
 // HWND_TOPMOST, HWND_NOTOPMOST or a live window (else 1400, as Wine answers).
+// A resized window needs repainting where it grew, or all over when its
+// class redraws on a change of width (CS_HREDRAW) or height (CS_VREDRAW).
+void InvalidateResizedLocked(Window& window, const RECT& old_client, const RECT& new_client) {
+    const int old_width = RectWidth(old_client), old_height = RectHeight(old_client);
+    const int new_width = RectWidth(new_client), new_height = RectHeight(new_client);
+    const UINT class_style = window.window_class != nullptr ? window.window_class->style : 0;
+    if (((class_style & CS_HREDRAW) != 0 && old_width != new_width) ||
+        ((class_style & CS_VREDRAW) != 0 && old_height != new_height)) {
+        InvalidateRectLocked(window, nullptr, true);
+        return;
+    }
+    if (new_width > old_width) {
+        const RECT strip = {old_width, 0, new_width, new_height};
+        InvalidateRectLocked(window, &strip, true);
+    }
+    if (new_height > old_height) {
+        const RECT strip = {0, old_height, new_width, new_height};
+        InvalidateRectLocked(window, &strip, true);
+    }
+}
+
+// Where a window goes when it is maximised: the tracking of WM_GETMINMAXINFO.
+RECT MaximizedRectLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+    Window* window = PeekWindowLocked(hwnd);
+    MINMAXINFO info = DefaultMinMaxLocked(*window);
+    SendLocked(lock, hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return {info.ptMaxPosition.x, info.ptMaxPosition.y,
+            AddSaturated(info.ptMaxPosition.x, std::max<int>(0, info.ptMaxSize.x)),
+            AddSaturated(info.ptMaxPosition.y, std::max<int>(0, info.ptMaxSize.y))};
+}
+
+Window::Shown ShownStateOf(int command, Window::Shown current) {
+    switch (command) {
+        case SW_SHOWMAXIMIZED:
+            return Window::Shown::kMaximized;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE:
+            return Window::Shown::kMinimized;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+            return Window::Shown::kNormal;
+        default:
+            return current;  // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE, SW_SHOWDEFAULT, SW_HIDE
+    }
+}
+
 bool InsertAfterValidLocked(HWND after, UINT flags) {
     if ((flags & SWP_NOZORDER) != 0 || after == HWND_TOP || after == HWND_BOTTOM ||
         after == HWND_TOPMOST || after == HWND_NOTOPMOST)
@@ -156,10 +204,9 @@ bool InsertAfterValidLocked(HWND after, UINT flags) {
 }  // namespace
 
 int MetricLocked(int index) {
-    State& state = GetState();
-    auto forced = state.metric_overrides.find(index);
-    if (forced != state.metric_overrides.end())
-        return forced->second;
+    int forced = 0;
+    if (ForcedMetricLocked(index, &forced))
+        return forced;
     return ComputedMetricLocked(index);
 }
 
@@ -218,12 +265,6 @@ POINT ClientOriginOnScreenLocked(const Window& window) {
         origin.y = AddSaturated(origin.y, parent->client_rect.top);
     }
     return origin;
-}
-
-void InvalidateLocked(Window& window) {
-    window.needs_paint = true;
-    if (Queue* queue = QueueOfLocked(window.thread))
-        queue->wake.notify_all();
 }
 
 BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND after, int x, int y,
@@ -285,14 +326,24 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
     if ((pos.flags & SWP_HIDEWINDOW) != 0)
         window->style &= ~static_cast<DWORD>(WS_VISIBLE);
     ResizePixelsLocked(*window);
-    if (!SameSize(old_client, new_client) || (pos.flags & SWP_SHOWWINDOW) != 0)
-        if ((pos.flags & SWP_NOREDRAW) == 0)
+    if ((pos.flags & SWP_NOREDRAW) == 0) {
+        if ((pos.flags & SWP_SHOWWINDOW) != 0)
             InvalidateLocked(*window);
+        else if (!SameSize(old_client, new_client))
+            InvalidateResizedLocked(*window, old_client, new_client);
+    }
     SyncDisplayLocked(*window);
+    // A window coming onto the screen has its background erased at once.
+    if ((pos.flags & SWP_SHOWWINDOW) != 0 && (pos.flags & SWP_NOREDRAW) == 0) {
+        EraseNowLocked(lock, hwnd);
+        if ((window = FindWindowLocked(hwnd)) == nullptr)
+            return FALSE;
+    }
     // Children on the display move with their parent; only top-level
     // windows are mirrored, so nothing more to tell the backend.
-    if (SameSize(old_client, new_client))
+    if (SameSize(old_client, new_client) && !window->size_kind_changed)
         pos.flags |= kNoClientSize;
+    window->size_kind_changed = false;
     if (old_client.left == new_client.left && old_client.top == new_client.top && !reparented)
         pos.flags |= kNoClientMove;
     SendLocked(lock, hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
@@ -309,26 +360,66 @@ BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command
     }
     const bool was_visible = (window->style & WS_VISIBLE) != 0;
     const bool show = command != SW_HIDE;
-    if (show == was_visible)
+    // Only top-level windows are minimised or maximised here.
+    const Window::Shown state =
+        IsTopLevel(*window) ? ShownStateOf(command, window->shown) : window->shown;
+    const bool state_changes = state != window->shown;
+    if (show == was_visible && !state_changes)
         return was_visible ? TRUE : FALSE;
     const bool activate = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-                          command != SW_SHOWMINNOACTIVE && IsTopLevel(*window);
-    SendLocked(lock, hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    if ((window = FindWindowLocked(hwnd)) == nullptr)
-        return was_visible ? TRUE : FALSE;
-    // Under a hidden parent nothing is on the screen to move: only the
-    // style changes.
-    if (Window* parent = PeekWindowLocked(window->parent);
-        parent != nullptr && (parent->style & WS_VISIBLE) == 0) {
-        window->style = show ? window->style | WS_VISIBLE : window->style & ~WS_VISIBLE;
-        return was_visible ? TRUE : FALSE;
+                          command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE &&
+                          command != SW_FORCEMINIMIZE && IsTopLevel(*window);
+    RECT place = window->window_rect;
+    if (state_changes) {
+        if (window->shown == Window::Shown::kNormal)
+            window->restore_rect = window->window_rect;
+        if (state == Window::Shown::kMaximized) {
+            place = MaximizedRectLocked(lock, hwnd);
+            if ((window = FindWindowLocked(hwnd)) == nullptr)
+                return was_visible ? TRUE : FALSE;
+        } else if (state == Window::Shown::kNormal) {
+            place = window->restore_rect;
+        }
     }
-    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
-    flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    if (show != was_visible) {
+        SendLocked(lock, hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        if ((window = FindWindowLocked(hwnd)) == nullptr)
+            return was_visible ? TRUE : FALSE;
+        // Under a hidden parent nothing is on the screen to move: only the
+        // style changes.
+        if (Window* parent = PeekWindowLocked(window->parent);
+            parent != nullptr && (parent->style & WS_VISIBLE) == 0) {
+            window->style = show ? window->style | WS_VISIBLE : window->style & ~WS_VISIBLE;
+            return was_visible ? TRUE : FALSE;
+        }
+    }
+    UINT flags = SWP_NOZORDER;
+    if (show != was_visible)
+        flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
     if (!activate)
         flags |= SWP_NOACTIVATE;
-    SetWindowPosLocked(lock, hwnd, nullptr, 0, 0, 0, 0, flags);
-    if (!show)
+    if (state_changes) {
+        window->shown = state;
+        window->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
+        if (state == Window::Shown::kMinimized)
+            window->style |= WS_MINIMIZE;
+        if (state == Window::Shown::kMaximized)
+            window->style |= WS_MAXIMIZE;
+        // WM_SIZE tells the new state even when the size stays.
+        window->size_kind_changed = true;
+        flags |= SWP_FRAMECHANGED;
+        if (window->on_display && !window->from_display)
+            DisplayLocked().set_state(HandleValue(hwnd), state == Window::Shown::kMinimized
+                                                             ? DisplayEvent::Kind::kMinimized
+                                                         : state == Window::Shown::kMaximized
+                                                             ? DisplayEvent::Kind::kMaximized
+                                                             : DisplayEvent::Kind::kRestored);
+    } else {
+        flags |= SWP_NOSIZE | SWP_NOMOVE;
+    }
+    SetWindowPosLocked(lock, hwnd, nullptr, place.left, place.top, RectWidth(place),
+                       RectHeight(place), flags);
+    if (!show || (state_changes && state == Window::Shown::kMinimized))
         DeactivateLocked(lock, hwnd);
     else if ((window = PeekWindowLocked(hwnd)) != nullptr && window->needs_size)
         SendSizeAndMoveLocked(lock, hwnd);
@@ -393,6 +484,44 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     return TRUE;
 }
 
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    if (lpRect == nullptr) {
+        SetError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    // The frame rule read backwards: the frame a window of these styles has
+    // around its client area (scroll bars are the client area's own).
+    constexpr int kProbe = 1 << 20;
+    const DWORD style = dwStyle & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
+    const RECT outer = {0, 0, kProbe, kProbe};
+    const RECT client = ClientFromWindowRect(style, dwExStyle, outer);
+    int top = client.top;
+    if (bMenu)
+        top = AddSaturated(top, MetricLocked(SM_CYMENU));
+    lpRect->left = SubtractSaturated(lpRect->left, client.left);
+    lpRect->top = SubtractSaturated(lpRect->top, top);
+    lpRect->right = AddSaturated(lpRect->right, kProbe - client.right);
+    lpRect->bottom = AddSaturated(lpRect->bottom, kProbe - client.bottom);
+    return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu) {
+    return AdjustWindowRectEx(lpRect, dwStyle, bMenu, 0);
+}
+
+BOOL WINAPI IsIconic(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    const Window* window = FindWindowLocked(hWnd);
+    return window != nullptr && window->shown == Window::Shown::kMinimized ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsZoomed(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    const Window* window = FindWindowLocked(hWnd);
+    return window != nullptr && window->shown == Window::Shown::kMaximized ? TRUE : FALSE;
+}
+
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     Window* window = FindWindowLocked(hWnd);
@@ -403,20 +532,6 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
         return FALSE;
     }
     *lpRect = {0, 0, RectWidth(window->client_rect), RectHeight(window->client_rect)};
-    return TRUE;
-}
-
-BOOL WINAPI UpdateWindow(HWND hWnd) {
-    std::unique_lock<std::mutex> lock(GetState().mutex);
-    Window* window = FindWindowLocked(hWnd);
-    if (window == nullptr)
-        return FALSE;
-    if (!window->needs_paint || (window->style & WS_VISIBLE) == 0)
-        return TRUE;
-    SendLocked(lock, hWnd, WM_PAINT, 0, 0);
-    // Without BeginPaint a procedure cannot validate; the paint is done.
-    if ((window = PeekWindowLocked(hWnd)) != nullptr)
-        window->needs_paint = false;
     return TRUE;
 }
 

@@ -33,16 +33,49 @@ bool ForWindow(HWND filter, HWND target) {
     return target != nullptr && IsSelfOrDescendantLocked(filter, target);
 }
 
-void TrackKeysLocked(Queue& queue, const MSG& msg) {
-    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
-    if ((down || up) && msg.wParam < queue.keys_down.size())
-        queue.keys_down[msg.wParam] = down;
+void Stamp(MSG* msg) {
+    msg->time = TickCountLocked();
+    msg->pt = GetState().pointer;
 }
 
-void Stamp(MSG* msg) {
-    msg->time = static_cast<DWORD>(MonotonicMilliseconds());
-    msg->pt = {0, 0};
+bool PassesWindowFilter(HWND filter, HWND target) {
+    return ForWindow(filter, target);
+}
+
+// The first input message that passes the filter; with `remove` it is
+// taken, after what it brings first (see input.cpp) has been sent. The
+// display's requests among the input are carried out on the way.
+bool TakeInputLocked(std::unique_lock<std::mutex>& lock, Queue& queue, MSG* out, HWND filter,
+                     UINT first, UINT last, bool remove) {
+    for (size_t i = 0; i < queue.input.size();) {
+        MSG msg = queue.input.at(i);
+        const bool request = msg.message > 0xFFFF;
+        if (!request && (!ForWindow(filter, msg.hwnd) || !InRange(msg.message, first, last))) {
+            ++i;
+            continue;
+        }
+        if (!request && !remove) {
+            *out = msg;
+            if (IsMouseMessage(msg.message) && msg.message != WM_MOUSEWHEEL &&
+                msg.message != WM_MOUSEHWHEEL)
+                if (Window* window = PeekWindowLocked(msg.hwnd)) {
+                    const POINT origin = ClientOriginOnScreenLocked(*window);
+                    out->lParam = MAKELPARAM(static_cast<SHORT>(LOWORD(msg.lParam)) - origin.x,
+                                             static_cast<SHORT>(HIWORD(msg.lParam)) - origin.y);
+                }
+            return true;
+        }
+        queue.input.erase(i);
+        // Sends may change the queue: the next look starts again.
+        if (!PrepareMouseMessageLocked(lock, queue, &msg)) {
+            i = 0;
+            continue;
+        }
+        TrackInputLocked(queue, msg);
+        *out = msg;
+        return true;
+    }
+    return false;
 }
 
 enum class Found { kNothing, kMessage, kQuit };
@@ -58,10 +91,8 @@ Found PeekLocked(std::unique_lock<std::mutex>& lock, Queue& queue, MSG* out, HWN
         if (!ForWindow(filter, msg.hwnd) || !InRange(msg.message, first, last))
             continue;
         *out = msg;
-        if (remove) {
+        if (remove)
             queue.posted.erase(i);
-            TrackKeysLocked(queue, *out);
-        }
         return Found::kMessage;
     }
     // WM_QUIT comes once no posted message passes the filter, whatever the
@@ -73,6 +104,8 @@ Found PeekLocked(std::unique_lock<std::mutex>& lock, Queue& queue, MSG* out, HWN
             queue.quit = false;
         return Found::kQuit;
     }
+    if (TakeInputLocked(lock, queue, out, filter, first, last, remove))
+        return Found::kMessage;
     for (Window* window : GetState().windows) {
         if (window->thread != queue.thread || !window->needs_paint ||
             (window->style & WS_VISIBLE) == 0)
@@ -80,6 +113,11 @@ Found PeekLocked(std::unique_lock<std::mutex>& lock, Queue& queue, MSG* out, HWN
         if (!ForWindow(filter, window->handle) || !InRange(WM_PAINT, first, last))
             continue;
         *out = {window->handle, WM_PAINT, 0, 0, 0, {0, 0}};
+        Stamp(out);
+        return Found::kMessage;
+    }
+    // A timer's WM_TIMER comes last, when nothing else waits.
+    if (TakeTimerLocked(queue, out, filter, &PassesWindowFilter, first, last, remove)) {
         Stamp(out);
         return Found::kMessage;
     }
@@ -130,8 +168,8 @@ bool AcceleratorMatches(const ACCEL& entry, const MSG& msg, const Queue& queue) 
     if ((entry.fVirt & FVIRTKEY) != 0) {
         if (!key_message || entry.key != msg.wParam)
             return false;
-        const bool shift = queue.keys_down[VK_SHIFT];
-        const bool control = queue.keys_down[VK_CONTROL];
+        const bool shift = (queue.key_state[VK_SHIFT] & 0x80) != 0;
+        const bool control = (queue.key_state[VK_CONTROL] & 0x80) != 0;
         return shift == ((entry.fVirt & FSHIFT) != 0) &&
                control == ((entry.fVirt & FCONTROL) != 0) && alt == ((entry.fVirt & FALT) != 0);
     }
@@ -352,8 +390,9 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
             found = PeekLocked(lock, *queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true);
             if (found != Found::kNothing)
                 break;
-            // Posts, sends, the user's requests and paints all wake the queue.
-            WaitForQueueLocked(lock, *queue);
+            // Posts, sends, the user's requests and paints all wake the
+            // queue; a timer's time ends the wait.
+            WaitForQueueLocked(lock, *queue, MsUntilNextTimerLocked(*queue));
         }
     }
     Notify(Call::kGetMessageA);
@@ -375,7 +414,7 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
     if (queue == nullptr)
         return FALSE;
     const WPARAM character =
-        CharacterOf(static_cast<UINT>(lpMsg->wParam), queue->keys_down[VK_SHIFT]);
+        CharacterOf(static_cast<UINT>(lpMsg->wParam), (queue->key_state[VK_SHIFT] & 0x80) != 0);
     if (character != 0) {
         // The character comes next, ahead of everything already posted.
         MSG made = {
@@ -403,6 +442,22 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
         SetError(ERROR_NOACCESS);
         return 0;
     }
+    // A WM_TIMER of a timer with a procedure calls the procedure instead
+    // of the window's; the procedure must be a live timer's, so a posted
+    // WM_TIMER cannot make the layer call an arbitrary address.
+    if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0) {
+        TIMERPROC procedure = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(GetState().mutex);
+            if (const Queue* queue = ExistingOwnQueueLocked())
+                procedure = TimerProcedureLocked(*queue, lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
+        }
+        if (procedure != nullptr) {
+            procedure(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
+            Notify(Call::kDispatchMessageA);
+            return 0;
+        }
+    }
     if (lpMsg->hwnd == nullptr)
         return 0;  // a thread message has no procedure
     LRESULT result = 0;
@@ -416,11 +471,6 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
             return 0;
         }
         result = CallProcedure(lock, lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
-        // Without BeginPaint a procedure cannot validate its window itself;
-        // a dispatched WM_PAINT counts as the paint, so it does not repeat.
-        if (lpMsg->message == WM_PAINT)
-            if (Window* painted = PeekWindowLocked(lpMsg->hwnd))
-                painted->needs_paint = false;
     }
     Notify(Call::kDispatchMessageA);
     return result;
@@ -511,17 +561,9 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     int forced = 0;
     {
         std::lock_guard<std::mutex> lock(GetState().mutex);
-        State& state = GetState();
         if (hWnd != nullptr && FindWindowLocked(hWnd) == nullptr)
             return 0;
-        if (state.recording) {
-            try {
-                state.message_boxes.push_back({hWnd, box.text, box.caption, uType});
-            } catch (const std::bad_alloc&) {
-                // A test's record is not worth failing the box for.
-            }
-        }
-        forced = state.message_box_result;
+        AnswerMessageBoxLocked(hWnd, box.text, box.caption, uType, &forced);
     }
     ModalPass();
     int answer = ShowMessageBox(box);

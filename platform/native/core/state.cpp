@@ -115,6 +115,15 @@ State::State() {
     stock->pixels.assign(1, 0);
     stock->stock = true;
     stock_bitmap = handles.Add(Kind::kBitmap, std::move(stock));
+    // WHITE_BRUSH .. NULL_BRUSH.
+    const uint32_t brush_colors[] = {0x00FFFFFF, 0x00C0C0C0, 0x00808080, 0x00404040, 0, 0};
+    for (size_t i = 0; i < stock_brushes.size(); ++i) {
+        auto brush = std::make_unique<Brush>();
+        brush->color = brush_colors[i];
+        brush->hollow = i == NULL_BRUSH;
+        brush->stock = true;
+        stock_brushes[i] = handles.Add(Kind::kBrush, std::move(brush));
+    }
     // IDI_APPLICATION .. IDI_WINLOGO; IDC_ARROW .. IDC_HELP.
     AddStock(*this, &stock_icons, Kind::kIcon, {32512, 32513, 32514, 32515, 32516, 32517});
     AddStock(*this, &stock_cursors, Kind::kCursor,
@@ -158,38 +167,6 @@ Bitmap* FindBitmapLocked(uintptr_t handle) {
     if (bitmap == nullptr)
         SetError(ERROR_INVALID_HANDLE);
     return bitmap;
-}
-
-// ---------------------------------------------------------------------------
-// Faults and observers.
-
-bool TakeFault(Call call) {
-    State& state = GetState();
-    const auto index = static_cast<size_t>(call);
-    if (state.fault_armed[index].load(std::memory_order_relaxed) == 0)
-        return false;
-    std::lock_guard<std::mutex> lock(state.mutex);
-    Fault& fault = state.faults[index];
-    if (fault.remaining <= 0)
-        return false;
-    if (--fault.remaining == 0)
-        state.fault_armed[index].store(0, std::memory_order_relaxed);
-    SetError(fault.error);
-    return true;
-}
-
-void Notify(Call call) {
-    State& state = GetState();
-    const auto index = static_cast<size_t>(call);
-    if (!state.observer_set[index].load(std::memory_order_relaxed))
-        return;
-    std::function<void()> observer;
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        observer = state.observers[index];
-    }
-    if (observer)
-        observer();
 }
 
 }  // namespace brindle::platform::native

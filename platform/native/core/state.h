@@ -29,12 +29,10 @@
 #include <vector>
 
 #include <kelpie/win32_api.h>
+#include "platform/native/core/hooks.h"
 #include "platform/native/display/display.h"
-#include "platform/native/testing/testing.h"
 
 namespace brindle::platform::native {
-
-using testing::Call;
 
 // ---------------------------------------------------------------------------
 // Handles.
@@ -47,6 +45,7 @@ enum class Kind : uint8_t {
     kAccelerator = 4,
     kIcon = 5,
     kCursor = 6,
+    kBrush = 7,
 };
 
 struct Object {
@@ -85,7 +84,7 @@ private:
         uint16_t generation = 0;
         std::unique_ptr<Object> object;
     };
-    static constexpr size_t kKindCount = static_cast<size_t>(Kind::kCursor) + 1;
+    static constexpr size_t kKindCount = static_cast<size_t>(Kind::kBrush) + 1;
 
     static uintptr_t Encode(uint32_t index, Kind kind, uint16_t generation);
     // The freed slots, oldest first, in a ring at least as long as entries_
@@ -147,10 +146,22 @@ struct Window : Object {
     int pixel_height = 0;
     bool destroying = false;
     bool freeing = false;  // WM_NCDESTROY is on its way: no new children
+    // The update region, kept as its bounding rectangle in client
+    // coordinates: needs_paint while it is not empty; erase while the
+    // background in it is still to be erased.
     bool needs_paint = false;
-    bool needs_size = false;  // WM_SIZE and WM_MOVE wait for the first show
-    bool on_display = false;  // mirrored by the backend
-    bool dirty = false;       // pixels newer than the backend's
+    bool erase = false;
+    RECT update = {};
+    // Minimised or maximised (SW_MINIMIZE, SW_MAXIMIZE) and the place it
+    // had before, which SW_RESTORE gives back.
+    enum class Shown : uint8_t { kNormal, kMinimized, kMaximized };
+    Shown shown = Shown::kNormal;
+    RECT restore_rect = {};
+    bool needs_size = false;         // WM_SIZE and WM_MOVE wait for the first show
+    bool on_display = false;         // mirrored by the backend
+    bool dirty = false;              // pixels newer than the backend's
+    bool from_display = false;       // the change under way came from the display
+    bool size_kind_changed = false;  // minimised, maximised or restored: WM_SIZE follows
     uint64_t last_present_ms = 0;
 };
 
@@ -158,7 +169,11 @@ struct Bitmap : Object {
     int width = 0;
     int height = 0;
     int bits_per_pixel = 32;
+    // Rows top first, except in a bottom-up DIB section, whose memory the
+    // program reads and writes directly in the DIB's own order.
     std::vector<uint32_t> pixels;
+    bool dib = false;           // made by CreateDIBSection
+    bool bottom_up = false;     // a DIB section of positive height
     uintptr_t selected_in = 0;  // the DC holding it, 0 for none
     bool stock = false;         // the 1x1 bitmap of new memory DCs
 };
@@ -168,6 +183,29 @@ struct Dc : Object {
     Type type = Type::kMemory;
     HWND window = nullptr;  // kWindow
     uintptr_t bitmap = 0;   // kMemory: the selected bitmap
+    // The selected brush, and its colour (0x00RRGGBB), kept by value so that
+    // a brush deleted while selected leaves nothing dangling.
+    uintptr_t brush = 0;
+    uint32_t brush_color = 0x00FFFFFF;
+    bool brush_hollow = false;
+    // BeginPaint's DC draws only into the update rectangle it was given.
+    bool clipped = false;
+    RECT clip = {};
+};
+
+struct Brush : Object {
+    uint32_t color = 0;  // 0x00RRGGBB
+    bool hollow = false;
+    bool stock = false;
+};
+
+// A SetTimer timer of a thread: of a window, or of the thread (hwnd null).
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC procedure = nullptr;
+    DWORD due = 0;  // on the tick clock
 };
 
 struct AcceleratorTable : Object {
@@ -226,10 +264,17 @@ struct Queue {
     std::deque<SentMessage*> incoming;
     bool quit = false;
     int quit_code = 0;
+    // Input from the display (mouse and keys), retrieved after posted
+    // messages, as Windows' input queue.
+    MessageRing input;
     HWND capture = nullptr;
     HWND active = nullptr;
     HWND focus = nullptr;
-    std::array<bool, 256> keys_down = {};
+    // The keys as this thread has seen them in the input it retrieved:
+    // 0x80 down, 0x01 toggled (GetKeyState).
+    std::array<BYTE, 256> key_state = {};
+    std::vector<Timer> timers;
+    UINT_PTR next_timer_id = 0x7FFF;
 };
 
 // Posted messages a queue holds at most, as Windows' default quota.
@@ -246,18 +291,6 @@ ThreadState& ThisThread();
 
 // ---------------------------------------------------------------------------
 // Everything else.
-
-struct Fault {
-    DWORD error = 0;
-    int remaining = 0;
-};
-
-struct FakeClock {
-    bool on = false;
-    DWORD milliseconds = 0;
-    int64_t count = 0;
-    int64_t frequency = 10'000'000;
-};
 
 struct State {
     State();
@@ -278,6 +311,7 @@ struct State {
 
     // Stock objects, alive for the whole process.
     uintptr_t stock_bitmap = 0;
+    std::array<uintptr_t, 6> stock_brushes = {};  // WHITE_BRUSH .. NULL_BRUSH
     std::vector<std::pair<WORD, uintptr_t>> stock_icons;
     std::vector<std::pair<WORD, uintptr_t>> stock_cursors;
 
@@ -286,27 +320,24 @@ struct State {
     bool display_waiting = false;               // a thread sleeps in its wait()
     std::vector<DisplayEvent> injected_events;  // requests from tests and signals
     std::vector<Window*> displayed;             // windows the backend mirrors
-    int screen_override_width = 0;              // > 0: the tests' screen size
-    int screen_override_height = 0;
 
-    // Metrics forced by tests.
-    std::unordered_map<int, int> metric_overrides;
-
-    // Tests.
-    std::array<std::atomic<int>, static_cast<size_t>(Call::kCount)> fault_armed = {};
-    std::array<Fault, static_cast<size_t>(Call::kCount)> faults = {};
-    std::array<std::atomic<bool>, static_cast<size_t>(Call::kCount)> observer_set = {};
-    std::array<std::function<void()>, static_cast<size_t>(Call::kCount)> observers;
-    // Message boxes and timer periods are kept only while a test records
-    // (testing::SetRecording, or Reset); a program never records.
-    bool recording = false;
-    std::vector<testing::ShownMessageBox> message_boxes;
-    int message_box_result = 0;
-    FakeClock clock;
-    std::vector<testing::TimePeriodCall> period_calls;
+    // timeBeginPeriod calls not yet ended by timeEndPeriod.
     std::vector<UINT> periods_begun;
 
     std::unordered_set<void*> local_blocks;
+
+    // Input: the keys and buttons as they are now (GetAsyncKeyState), the
+    // pointer on the screen, the cursor shown, and the last press, which a
+    // second one may make a double click.
+    std::array<BYTE, 256> async_keys = {};
+    POINT pointer = {};
+    HCURSOR cursor = nullptr;
+    struct Click {
+        HWND hwnd = nullptr;
+        UINT message = 0;  // the WM_xBUTTONDOWN of the press
+        DWORD time = 0;
+        POINT at = {};  // screen
+    } last_click;
 };
 State& GetState();
 
@@ -362,10 +393,6 @@ LRESULT SendLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, UINT message, 
 void ServeIncomingLocked(std::unique_lock<std::mutex>& lock, Queue& queue);
 bool PostLocked(Queue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
-// Faults and observers.
-bool TakeFault(Call call);  // true: fail now (last error already set)
-void Notify(Call call);     // call without the lock
-
 // Window helpers shared by the window and message files.
 bool IsTopLevel(const Window& window);
 HWND TopLevelOf(HWND hwnd);  // locked
@@ -388,7 +415,8 @@ constexpr UINT kSwpParentChanged = 0x00100000;
 BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND after, int x, int y,
                         int cx, int cy, UINT flags);
 BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command);
-void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+// `how`: WA_ACTIVE, or WA_CLICKACTIVE for a click.
+void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, WPARAM how = WA_ACTIVE);
 void SetFocusLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
 // WM_SIZE and WM_MOVE with the window's present client size and place.
 void SendSizeAndMoveLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
@@ -412,7 +440,7 @@ void PollDisplayLocked();  // backend and injected events become messages
 void CloseDisplayLocked();
 // Sleeps until the queue is woken or, while this thread waits for the
 // display, until the display has something.
-void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue);
+void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue, int64_t timeout_ms);
 int RequestCloseOfAllWindowsLocked();
 // A box on the display, or on stderr where none is shown; without the lock.
 int ShowMessageBox(const MessageBoxSpec& box);
@@ -424,5 +452,38 @@ int MetricLocked(int index);
 
 // Time.
 uint64_t MonotonicMilliseconds();
+// The clock of message times and timers: GetTickCount's (the fake one in tests).
+DWORD TickCountLocked();
+
+// Painting (paint.cpp). Adds `rect` (client coordinates; null: all of it) to
+// the window's update region.
+void InvalidateRectLocked(Window& window, const RECT* rect, bool erase);
+// Sends WM_ERASEBKGND now for a shown window whose background waits to be
+// erased (the show and resizes erase at once, as Windows does).
+void EraseNowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd);
+// The colour (0x00RRGGBB) a brush paints; false for a hollow or unknown one.
+// A system colour index + 1 stands for that colour's brush, as in a class.
+bool BrushColorLocked(HBRUSH brush, uint32_t* color);
+// Fills `rect` (DC coordinates) of a DC's surface with a colour.
+bool FillDcLocked(Dc& dc, const RECT& rect, uint32_t color);
+
+// Timers (timers.cpp). The WM_TIMER of a due timer that passes the filter;
+// with `remove` the timer starts its next period.
+bool TakeTimerLocked(Queue& queue, MSG* out, HWND filter_window, bool (*passes)(HWND, HWND),
+                     UINT first, UINT last, bool remove);
+// Milliseconds until the queue's next timer is due; -1: none.
+int64_t MsUntilNextTimerLocked(const Queue& queue);
+// The timer procedure a WM_TIMER names, when a live timer of this thread has it.
+TIMERPROC TimerProcedureLocked(const Queue& queue, HWND hwnd, UINT_PTR id, LPARAM lparam);
+void KillWindowTimersLocked(HWND hwnd, DWORD thread);
+
+// Input (input.cpp): what the display reports becomes messages.
+void DeliverInputLocked(const DisplayEvent& event);
+// Sends what a retrieved mouse message brings first (hit test, activation,
+// cursor); false when the message is to be dropped.
+bool PrepareMouseMessageLocked(std::unique_lock<std::mutex>& lock, Queue& queue, MSG* msg);
+// The thread's key state follows the input it retrieves.
+void TrackInputLocked(Queue& queue, const MSG& msg);
+bool IsMouseMessage(UINT message);
 
 }  // namespace brindle::platform::native

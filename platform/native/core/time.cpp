@@ -21,22 +21,15 @@ int64_t MonotonicNanoseconds() {
 }
 
 DWORD Milliseconds() {
-    State& state = GetState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.clock.on)
-        return state.clock.milliseconds;
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    DWORD fake = 0;
+    if (FakeMillisecondsLocked(&fake))
+        return fake;
     return static_cast<DWORD>(MonotonicMilliseconds());
 }
 
 MMRESULT RecordPeriod(bool begin, UINT period, MMRESULT result) {
-    State& state = GetState();
-    if (state.recording) {
-        try {
-            state.period_calls.push_back({begin, period, result});
-        } catch (const std::bad_alloc&) {
-            // A test's record is not worth failing the call for.
-        }
-    }
+    RecordTimePeriodLocked(begin, period, result);
     return result;
 }
 
@@ -104,9 +97,10 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
         SetError(ERROR_NOACCESS);
         return FALSE;
     }
-    State& state = GetState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    lpFrequency->QuadPart = state.clock.on ? state.clock.frequency : kCounterFrequency;
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    int64_t count = 0, frequency = 0;
+    lpFrequency->QuadPart =
+        FakePerformanceCounterLocked(&count, &frequency) ? frequency : kCounterFrequency;
     return TRUE;
 }
 
@@ -115,11 +109,11 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
         SetError(ERROR_NOACCESS);
         return FALSE;
     }
-    State& state = GetState();
     {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        if (state.clock.on) {
-            lpPerformanceCount->QuadPart = state.clock.count;
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        int64_t count = 0, frequency = 0;
+        if (FakePerformanceCounterLocked(&count, &frequency)) {
+            lpPerformanceCount->QuadPart = count;
             return TRUE;
         }
     }

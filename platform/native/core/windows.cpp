@@ -42,6 +42,15 @@ Placement DefaultPlacementLocked(DWORD style, int x, int y, int cx, int cy) {
     return {x, y, std::max(cx, 0), std::max(cy, 0)};
 }
 
+// The display follows the pointer for the captured window's top-level
+// window wherever the pointer goes.
+void TellDisplayCaptureLocked(HWND capture) {
+    if (!GetState().display_open)
+        return;
+    const HWND top = capture != nullptr ? TopLevelOf(capture) : nullptr;
+    DisplayLocked().set_capture(HandleValue(top));
+}
+
 // Removes what was posted to the window; DestroyWindow flushes them.
 void DropPostedLocked(HWND hwnd, DWORD thread) {
     Queue* queue = QueueOfLocked(thread);
@@ -98,6 +107,7 @@ void ReleaseCaptureOfLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
         return;
     const HWND old = queue->capture;
     queue->capture = nullptr;
+    TellDisplayCaptureLocked(nullptr);
     SendLocked(lock, old, WM_CAPTURECHANGED, 0, 0);
 }
 
@@ -421,7 +431,7 @@ LONG_PTR SetValueLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int index
 
 }  // namespace
 
-void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
+void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, WPARAM how) {
     Queue* own = OwnQueueLocked();
     if (own == nullptr)
         return;
@@ -438,7 +448,7 @@ void ActivateLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
     queue.active = hwnd;
     SendLocked(lock, hwnd, WM_NCACTIVATE, TRUE, 0);
     // DefWindowProcA(WM_ACTIVATE) gives the window the focus.
-    SendLocked(lock, hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+    SendLocked(lock, hwnd, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(old));
 }
 
 void SetFocusLocked(std::unique_lock<std::mutex>& lock, HWND hwnd) {
@@ -553,7 +563,13 @@ void FreeWindowLocked(Window& window) {
     state.handles.RemoveIf(
         Kind::kDc, [&](const Object& dc) { return static_cast<const Dc&>(dc).window == hwnd; });
     DropPostedLocked(hwnd, window.thread);
+    KillWindowTimersLocked(hwnd, window.thread);
     if (Queue* queue = QueueOfLocked(window.thread)) {
+        for (size_t i = queue->input.size(); i-- > 0;)
+            if (queue->input.at(i).hwnd == hwnd)
+                queue->input.erase(i);
+        if (state.last_click.hwnd == hwnd)
+            state.last_click = {};
         if (queue->active == hwnd)
             queue->active = nullptr;
         if (queue->focus == hwnd)
@@ -718,6 +734,7 @@ HWND WINAPI SetCapture(HWND hWnd) {
         return nullptr;
     const HWND old = queue->capture;
     queue->capture = hWnd;
+    TellDisplayCaptureLocked(hWnd);
     if (old != nullptr && old != hWnd && PeekWindowLocked(old) != nullptr)
         SendLocked(lock, old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
     return old;
@@ -730,6 +747,8 @@ BOOL WINAPI ReleaseCapture(void) {
         return TRUE;  // nothing captured
     const HWND old = queue->capture;
     queue->capture = nullptr;
+    if (old != nullptr)
+        TellDisplayCaptureLocked(nullptr);
     if (old != nullptr && PeekWindowLocked(old) != nullptr)
         SendLocked(lock, old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;

@@ -5,9 +5,8 @@
 //
 // The user's close request is posted as WM_SYSCOMMAND with SC_CLOSE, as
 // Windows does for the caption's close button; the default procedure turns
-// it into WM_CLOSE, and WM_CLOSE's default destroys the window. Keys are
-// posted as WM_KEYDOWN / WM_KEYUP, or with Alt (and for F10) as
-// WM_SYSKEYDOWN / WM_SYSKEYUP with bit 29 of lParam set.
+// it into WM_CLOSE, and WM_CLOSE's default destroys the window. The other
+// events (keys, the mouse, the focus, the user's resizing) are input.cpp's.
 //
 // Waiting: a thread with nothing to retrieve sleeps on its queue's
 // condition variable. While windows are shown on a backend that can wait,
@@ -17,6 +16,7 @@
 // every kPollSliceMs.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -28,10 +28,6 @@ namespace {
 
 // How long a thread sleeps between looks at a backend that cannot wake it.
 constexpr auto kPollSlice = std::chrono::milliseconds(10);
-
-constexpr LPARAM kAltDown = LPARAM{1} << 29;
-constexpr LPARAM kWasDown = LPARAM{1} << 30;
-constexpr LPARAM kReleased = LPARAM{1} << 31;
 
 // The backend in use, its slots filled.
 struct ActiveDisplay {
@@ -87,23 +83,6 @@ void PresentLocked(Window& window) {
     window.last_present_ms = MonotonicMilliseconds();
 }
 
-void PostKeyLocked(Window& window, const DisplayEvent& event) {
-    const bool down = event.kind == DisplayEvent::Kind::kKeyDown;
-    const bool system = event.alt || event.key == VK_F10;
-    UINT message = down ? WM_KEYDOWN : WM_KEYUP;
-    if (system)
-        message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-    LPARAM lparam = 1;  // repeat count
-    if (event.alt)
-        lparam |= kAltDown;
-    if (!down)
-        lparam |= kWasDown | kReleased;
-    else if (event.repeat > 0)
-        lparam |= kWasDown;
-    if (Queue* queue = QueueOfLocked(window.thread))
-        PostLocked(*queue, window.handle, message, event.key, lparam);
-}
-
 void DeliverLocked(const DisplayEvent& event) {
     Window* window = PeekWindowLocked(AsHandle<HWND>(event.window));
     if (window == nullptr || window->destroying)
@@ -113,12 +92,11 @@ void DeliverLocked(const DisplayEvent& event) {
             if (Queue* queue = QueueOfLocked(window->thread))
                 PostLocked(*queue, window->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
-        case DisplayEvent::Kind::kKeyDown:
-        case DisplayEvent::Kind::kKeyUp:
-            PostKeyLocked(*window, event);
-            break;
         case DisplayEvent::Kind::kExposed:
             window->dirty = true;
+            break;
+        default:
+            DeliverInputLocked(event);
             break;
     }
 }
@@ -180,12 +158,8 @@ void CloseDisplayLocked() {
 }
 
 void DisplayScreenSizeLocked(int* width, int* height) {
-    State& state = GetState();
-    if (state.screen_override_width > 0) {
-        *width = state.screen_override_width;
-        *height = state.screen_override_height;
+    if (ForcedScreenSizeLocked(width, height))
         return;
-    }
     if (EnsureDisplayOpenLocked())
         DisplayLocked().screen_size(width, height);
 }
@@ -219,7 +193,15 @@ void SyncDisplayLocked(Window& window) {
             return;
         }
         window.on_display = true;
-    } else {
+        // A thick frame is the user's to resize; a minimised or maximised
+        // window shows so.
+        display.set_resizable(id, (window.style & WS_THICKFRAME) != 0);
+        if (window.shown != Window::Shown::kNormal)
+            display.set_state(id, window.shown == Window::Shown::kMinimized
+                                      ? DisplayEvent::Kind::kMinimized
+                                      : DisplayEvent::Kind::kMaximized);
+    } else if (!window.from_display) {
+        // What the display itself reported needs no telling back.
         display.update_window(id, window.text.c_str(), origin.x, origin.y, window.pixel_width,
                               window.pixel_height);
     }
@@ -267,13 +249,19 @@ void PollDisplayLocked() {
         DeliverLocked(event);
 }
 
-void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
+void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue, int64_t timeout_ms) {
     State& state = GetState();
     const bool watching = state.display_open && !state.displayed.empty();
     const DisplayCapabilities& capabilities = DisplayCapabilitiesLocked();
     // Pixels drawn within the last interval are presented when it ends, by
     // the thread that then looks at its queue again.
     const int present_due = MsUntilPresentDueLocked();
+    // The sooner of a presentation and the queue's next timer.
+    int wait_ms = present_due;
+    if (timeout_ms >= 0) {
+        const int timer_ms = static_cast<int>(std::min<int64_t>(timeout_ms, INT_MAX));
+        wait_ms = wait_ms < 0 ? timer_ms : std::min(wait_ms, timer_ms);
+    }
     if (watching && capabilities.can_wait && !state.display_waiting) {
         // The backend's wait() runs without the lock; a post meanwhile
         // reaches it through wake(), which also counts when it comes first.
@@ -281,7 +269,7 @@ void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
         state.display_waiting = true;
         queue.wake.in_display_wait = true;
         lock.unlock();
-        display.wait(present_due);
+        display.wait(wait_ms);
         lock.lock();
         queue.wake.in_display_wait = false;
         state.display_waiting = false;
@@ -291,8 +279,8 @@ void WaitForQueueLocked(std::unique_lock<std::mutex>& lock, Queue& queue) {
     auto slice = std::chrono::milliseconds::max();
     if (watching && capabilities.needs_polling)
         slice = kPollSlice;
-    if (present_due >= 0)
-        slice = std::min(slice, std::chrono::milliseconds(present_due));
+    if (wait_ms >= 0)
+        slice = std::min(slice, std::chrono::milliseconds(wait_ms));
     if (slice == std::chrono::milliseconds::max())
         queue.wake.cv.wait(lock);
     else

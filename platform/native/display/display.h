@@ -28,19 +28,57 @@ constexpr int kDefaultScreenWidth = 1280;
 constexpr int kDefaultScreenHeight = 1024;
 
 // What a backend reports of the user. `window` is the core's window id that
-// the backend was given in show_window.
+// the backend was given in show_window. Positions are in the window's client
+// pixels (they may lie outside it while a button is held or the pointer is
+// captured); sizes are client sizes.
 struct DisplayEvent {
     enum class Kind : uint32_t {
         kCloseRequest,  // the window manager's close (button, WM_DELETE_WINDOW)
         kKeyDown,       // Win32 virtual-key code in `key`
         kKeyUp,
-        kExposed,  // the backend lost its copy of the pixels; present again
+        kExposed,      // the backend lost its copy of the pixels; present again
+        kMouseMove,    // to (x, y)
+        kButtonDown,   // `button` pressed at (x, y)
+        kButtonUp,     // `button` released at (x, y)
+        kWheel,        // `delta` (120 a notch; up and right positive) at (x, y); `horizontal`
+        kFocusGained,  // the window has the keyboard now
+        kFocusLost,
+        kResized,  // the user made the client area `width` x `height`
+        kMoved,    // the user moved the client area's corner to screen (x, y)
+        kMinimized,
+        kMaximized,
+        kRestored,  // neither minimised nor maximised any more
     };
+    enum class Button : uint32_t { kLeft, kRight, kMiddle };
     Kind kind;
     uint64_t window;
-    uint32_t key;     // VK_* code
-    bool alt;         // Alt held: the core turns the key into WM_SYSKEYDOWN/UP
-    uint32_t repeat;  // 0 for the first press
+    uint32_t key = 0;       // VK_* code
+    bool alt = false;       // Alt held: the core turns the key into WM_SYSKEYDOWN/UP
+    uint32_t repeat = 0;    // 0 for the first press
+    uint32_t scan = 0;      // the key's scan code (set 1), 0 when unknown
+    bool extended = false;  // an extended key (right Ctrl and Alt, arrows off the keypad, ...)
+    int32_t x = 0, y = 0;
+    Button button = Button::kLeft;
+    int32_t delta = 0;
+    bool horizontal = false;
+    int32_t width = 0, height = 0;
+};
+
+// The cursor shapes a backend can show, for SetCursor's standard cursors.
+enum class PointerShape : uint32_t {
+    kHidden,
+    kArrow,
+    kIBeam,
+    kWait,
+    kCross,
+    kArrowAndWait,
+    kSizeNwse,
+    kSizeNesw,
+    kSizeWe,
+    kSizeNs,
+    kSizeAll,
+    kNo,
+    kHand,
 };
 
 // A message box as the core reads its MB_* type: the same for every backend.
@@ -103,6 +141,16 @@ struct DisplayBackend {
     // Called without the core's lock; wake() with it, from any thread.
     void (*wait)(int timeout_ms);
     void (*wake)();
+
+    // The cursor to show over the program's windows.
+    void (*set_cursor)(PointerShape shape) = nullptr;
+    // The pointer goes on reporting to `window` wherever it is, until
+    // set_capture(0); a backend that cannot tracks it while a button is held.
+    void (*set_capture)(uint64_t window) = nullptr;
+    // Shows the window minimised, maximised or neither (kRestored).
+    void (*set_state)(uint64_t window, DisplayEvent::Kind state) = nullptr;
+    // Whether the user may resize the window.
+    void (*set_resizable)(uint64_t window, bool resizable) = nullptr;
 };
 
 // What the core reads of a backend instead of its identity.

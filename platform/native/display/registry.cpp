@@ -58,6 +58,10 @@ int NoBox(const MessageBoxSpec&) {
     return 0;
 }
 void WaitNot(int) {}
+void CursorNot(PointerShape) {}
+void CaptureNot(uint64_t) {}
+void StateNot(uint64_t, DisplayEvent::Kind) {}
+void ResizableNot(uint64_t, bool) {}
 
 template <typename Slot>
 void Fill(Slot& slot, Slot fallback) {
@@ -114,6 +118,10 @@ DisplayBackend FilledTable(const DisplayBackend& table) {
     Fill(filled.message_box, &NoBox);
     Fill(filled.wait, &WaitNot);
     Fill(filled.wake, &Nothing);
+    Fill(filled.set_cursor, &CursorNot);
+    Fill(filled.set_capture, &CaptureNot);
+    Fill(filled.set_state, &StateNot);
+    Fill(filled.set_resizable, &ResizableNot);
     return filled;
 }
 

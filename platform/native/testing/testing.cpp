@@ -1,12 +1,59 @@
 // The test hooks: resetting the whole state, faults, live counts, captured
 // message boxes, client pixels, the user's requests, screen and metrics,
-// the fake clock and observers.
+// the fake clock and observers; and the test state behind the core's hook
+// points (core/hooks.h).
+#include <array>
+#include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <new>
+#include <unordered_map>
 
 #include "platform/native/core/state.h"
+#include "platform/native/testing/testing.h"
 
 namespace brindle::platform::testing {
 namespace {
+
+struct Fault {
+    DWORD error = 0;
+    int remaining = 0;
+};
+
+struct FakeClock {
+    bool on = false;
+    DWORD milliseconds = 0;
+    int64_t count = 0;
+    int64_t frequency = 10'000'000;
+};
+
+constexpr size_t kCalls = static_cast<size_t>(Call::kCount);
+
+// What tests arm and what they read back. Guarded by State's mutex, as the
+// core's hook points run with it held; the atomics let a hook that finds
+// nothing armed return without taking the lock.
+struct TestState {
+    std::array<std::atomic<int>, kCalls> fault_armed = {};
+    std::array<Fault, kCalls> faults = {};
+    std::array<std::atomic<bool>, kCalls> observer_set = {};
+    std::array<std::function<void()>, kCalls> observers;
+    // Message boxes and timer periods are kept only while a test records
+    // (SetRecording, or Reset); a program never records.
+    bool recording = false;
+    std::vector<ShownMessageBox> message_boxes;
+    int message_box_result = 0;
+    FakeClock clock;
+    std::vector<TimePeriodCall> period_calls;
+    std::unordered_map<int, int> metric_overrides;
+    int screen_override_width = 0;  // > 0: the tests' screen size
+    int screen_override_height = 0;
+};
+
+// Never destroyed, as State: a hook may run from a thread during exit.
+TestState& Tests() {
+    static TestState* tests = new TestState;
+    return *tests;
+}
 
 using native::GetState;
 using native::Kind;
@@ -64,26 +111,33 @@ void Reset() {
         queue->quit = false;
         queue->quit_code = 0;
         queue->capture = queue->active = queue->focus = nullptr;
-        queue->keys_down.fill(false);
+        queue->key_state.fill(0);
+        queue->input.clear();
+        queue->timers.clear();
     }
-    for (size_t i = 0; i < state.faults.size(); ++i) {
-        state.faults[i] = {};
-        state.fault_armed[i].store(0);
-        state.observers[i] = nullptr;
-        state.observer_set[i].store(false);
+    TestState& tests = Tests();
+    for (size_t i = 0; i < kCalls; ++i) {
+        tests.faults[i] = {};
+        tests.fault_armed[i].store(0);
+        tests.observers[i] = nullptr;
+        tests.observer_set[i].store(false);
     }
-    state.recording = true;
-    state.message_boxes.clear();
-    state.message_box_result = 0;
-    state.clock = {};
-    state.period_calls.clear();
+    tests.recording = true;
+    tests.message_boxes.clear();
+    tests.message_box_result = 0;
+    tests.clock = {};
+    tests.period_calls.clear();
+    tests.metric_overrides.clear();
+    tests.screen_override_width = tests.screen_override_height = 0;
     state.periods_begun.clear();
-    state.metric_overrides.clear();
     state.injected_events.clear();
     for (void* block : state.local_blocks)
         std::free(block);
     state.local_blocks.clear();
-    state.screen_override_width = state.screen_override_height = 0;
+    state.async_keys.fill(0);
+    state.pointer = {};
+    state.cursor = nullptr;
+    state.last_click = {};
     // Back to the default display, in memory: tests never open real windows.
     native::CloseDisplayLocked();
     native::UseDefaultDisplayLocked();
@@ -93,16 +147,16 @@ void Reset() {
 void InjectFault(Call call, DWORD error, int count) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.faults[IndexOf(call)] = {error, count};
-    state.fault_armed[IndexOf(call)].store(count > 0 ? 1 : 0);
+    Tests().faults[IndexOf(call)] = {error, count};
+    Tests().fault_armed[IndexOf(call)].store(count > 0 ? 1 : 0);
 }
 
 void ClearFaults() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    for (size_t i = 0; i < state.faults.size(); ++i) {
-        state.faults[i] = {};
-        state.fault_armed[i].store(0);
+    for (size_t i = 0; i < kCalls; ++i) {
+        Tests().faults[i] = {};
+        Tests().fault_armed[i].store(0);
     }
 }
 
@@ -123,14 +177,14 @@ std::vector<ShownMessageBox> TakeMessageBoxes() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     std::vector<ShownMessageBox> boxes;
-    boxes.swap(state.message_boxes);
+    boxes.swap(Tests().message_boxes);
     return boxes;
 }
 
 void SetMessageBoxResult(int result) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.message_box_result = result;
+    Tests().message_box_result = result;
 }
 
 bool ReadClientPixels(HWND window, std::vector<uint32_t>* pixels, int* width, int* height) {
@@ -167,63 +221,154 @@ bool KeyUp(HWND window, UINT virtual_key, bool alt) {
 void SetScreenSize(int width, int height) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.screen_override_width = width;
-    state.screen_override_height = height;
+    Tests().screen_override_width = width;
+    Tests().screen_override_height = height;
 }
 
 void SetSystemMetric(int index, int value) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.metric_overrides[index] = value;
+    Tests().metric_overrides[index] = value;
 }
 
 void UseFakeClock(bool on) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.clock.on = on;
+    Tests().clock.on = on;
 }
 
 void SetFakeMilliseconds(DWORD milliseconds) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.clock.milliseconds = milliseconds;
+    Tests().clock.milliseconds = milliseconds;
 }
 
 void SetFakePerformanceCounter(int64_t count, int64_t frequency) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.clock.count = count;
-    state.clock.frequency = frequency;
+    Tests().clock.count = count;
+    Tests().clock.frequency = frequency;
 }
 
 void SetRecording(bool on) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.recording = on;
+    Tests().recording = on;
 }
 
 std::vector<TimePeriodCall> TakeTimePeriodCalls() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     std::vector<TimePeriodCall> calls;
-    calls.swap(state.period_calls);
+    calls.swap(Tests().period_calls);
     return calls;
 }
 
 void SetObserver(Call call, std::function<void()> observer) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.observer_set[IndexOf(call)].store(static_cast<bool>(observer));
-    state.observers[IndexOf(call)] = std::move(observer);
+    Tests().observer_set[IndexOf(call)].store(static_cast<bool>(observer));
+    Tests().observers[IndexOf(call)] = std::move(observer);
 }
 
 void ClearObservers() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    for (size_t i = 0; i < state.observers.size(); ++i) {
-        state.observers[i] = nullptr;
-        state.observer_set[i].store(false);
+    for (size_t i = 0; i < kCalls; ++i) {
+        Tests().observers[i] = nullptr;
+        Tests().observer_set[i].store(false);
     }
 }
 
 }  // namespace brindle::platform::testing
+
+namespace brindle::platform::native {
+
+using testing::Tests;
+
+bool TakeFault(Call call) {
+    const auto index = static_cast<size_t>(call);
+    if (Tests().fault_armed[index].load(std::memory_order_relaxed) == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    testing::Fault& fault = Tests().faults[index];
+    if (fault.remaining <= 0)
+        return false;
+    if (--fault.remaining == 0)
+        Tests().fault_armed[index].store(0, std::memory_order_relaxed);
+    SetError(fault.error);
+    return true;
+}
+
+void Notify(Call call) {
+    const auto index = static_cast<size_t>(call);
+    if (!Tests().observer_set[index].load(std::memory_order_relaxed))
+        return;
+    std::function<void()> observer;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        observer = Tests().observers[index];
+    }
+    if (observer)
+        observer();
+}
+
+bool AnswerMessageBoxLocked(HWND owner, const char* text, const char* caption, UINT type,
+                            int* answer) {
+    testing::TestState& tests = Tests();
+    if (tests.recording) {
+        try {
+            tests.message_boxes.push_back({owner, text, caption, type});
+        } catch (const std::bad_alloc&) {
+            // A test's record is not worth failing the box for.
+        }
+    }
+    if (tests.message_box_result == 0)
+        return false;
+    *answer = tests.message_box_result;
+    return true;
+}
+
+void RecordTimePeriodLocked(bool begin, UINT period, MMRESULT result) {
+    testing::TestState& tests = Tests();
+    if (!tests.recording)
+        return;
+    try {
+        tests.period_calls.push_back({begin, period, result});
+    } catch (const std::bad_alloc&) {
+        // A test's record is not worth failing the call for.
+    }
+}
+
+bool FakeMillisecondsLocked(DWORD* milliseconds) {
+    if (!Tests().clock.on)
+        return false;
+    *milliseconds = Tests().clock.milliseconds;
+    return true;
+}
+
+bool FakePerformanceCounterLocked(int64_t* count, int64_t* frequency) {
+    if (!Tests().clock.on)
+        return false;
+    *count = Tests().clock.count;
+    *frequency = Tests().clock.frequency;
+    return true;
+}
+
+bool ForcedScreenSizeLocked(int* width, int* height) {
+    if (Tests().screen_override_width <= 0)
+        return false;
+    *width = Tests().screen_override_width;
+    *height = Tests().screen_override_height;
+    return true;
+}
+
+bool ForcedMetricLocked(int index, int* value) {
+    const auto forced = Tests().metric_overrides.find(index);
+    if (forced == Tests().metric_overrides.end())
+        return false;
+    *value = forced->second;
+    return true;
+}
+
+}  // namespace brindle::platform::native

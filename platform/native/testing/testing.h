@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <kelpie/win32_api.h>
+#include "platform/native/core/hooks.h"
 
 namespace brindle::platform::testing {
 
@@ -38,28 +39,7 @@ void Reset();
 // the program's own memory may switch it off again.
 void SetRecording(bool on);
 
-// The calls a test can make fail or observe.
-enum class Call : uint32_t {
-    kCreateWindowExA,
-    kRegisterClassExA,
-    kInitCommonControlsEx,
-    kCreateCompatibleDC,
-    kCreateCompatibleBitmap,
-    kGetObjectA,
-    kBitBlt,
-    kSetBitmapBits,
-    kSelectObject,
-    kGetDC,
-    kShowWindow,
-    kSetWindowPos,
-    kPeekMessageA,
-    kGetMessageA,
-    kDispatchMessageA,
-    kMessageBoxA,
-    kCreateAcceleratorTableA,
-    kTimeBeginPeriod,
-    kCount,
-};
+// The calls a test can make fail or observe: testing::Call (core/hooks.h).
 
 // The next `count` calls of `call` fail as Win32 fails that call, with
 // `error` as the last-error code, before doing anything. A later injection

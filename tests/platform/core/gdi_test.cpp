@@ -230,7 +230,8 @@ TEST_F(GdiTest, DrawingIntoAWindowDcSucceeds) {
     ASSERT_NE(window_dc, nullptr);
     EXPECT_TRUE(BitBlt(window_dc, kSide, 0, kSide, kSide, tile.dc(), 0, 0, SRCCOPY));
 #if !defined(_WIN32)
-    // Our core keeps the client pixels: the tile is where it was drawn.
+    // Our core keeps the client pixels: the tile is where it was drawn, on
+    // the class brush's white that the show erased the window with.
     std::vector<uint32_t> pixels;
     int width = 0;
     int height = 0;
@@ -240,7 +241,7 @@ TEST_F(GdiTest, DrawingIntoAWindowDcSucceeds) {
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < 256; ++x)
             ASSERT_EQ(pixels[static_cast<size_t>(y) * width + x],
-                      x < kSide ? 0u : Pattern(x - kSide, y))
+                      x < kSide ? 0x00FFFFFFu : Pattern(x - kSide, y))
                 << x << "," << y;
 #endif
     EXPECT_EQ(ReleaseDC(hwnd, window_dc), 1);

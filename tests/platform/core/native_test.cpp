@@ -225,11 +225,14 @@ TEST_F(HookTest, KeysArriveWithTheirFlags) {
         UINT message;
         LPARAM flags;
     };
+    // The repeat count, the scan code (Q 0x10, F4 0x3E), Alt, the previous
+    // state and the release, as Windows builds them.
+    const LPARAM q = LPARAM{0x10} << 16;
     const Expected expected[] = {
-        {WM_KEYDOWN, 1},
-        {WM_KEYDOWN, 1 | (LPARAM{1} << 30)},
-        {WM_KEYUP, 1 | (LPARAM{1} << 30) | (LPARAM{1} << 31)},
-        {WM_SYSKEYDOWN, 1 | (LPARAM{1} << 29)},
+        {WM_KEYDOWN, 1 | q},
+        {WM_KEYDOWN, 1 | q | (LPARAM{1} << 30)},
+        {WM_KEYUP, 1 | q | (LPARAM{1} << 30) | (LPARAM{1} << 31)},
+        {WM_SYSKEYDOWN, 1 | (LPARAM{0x3E} << 16) | (LPARAM{1} << 29)},
     };
     for (const Expected& want : expected) {
         MSG msg = {};

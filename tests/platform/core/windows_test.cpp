@@ -180,7 +180,7 @@ TEST_F(WindowTest, AVisibleWindowIsShownDuringCreation) {
                                  {WM_ACTIVATE, kWParam, WA_ACTIVE},
                                  {WM_SETFOCUS, kDefProc},
                                  {WM_NCPAINT, kWin32Only},
-                                 {WM_ERASEBKGND, kWin32Only},
+                                 {WM_ERASEBKGND},
                                  {WM_WINDOWPOSCHANGED},
                                  {WM_SIZE, kWParam, SIZE_RESTORED},
                                  {WM_MOVE}}));
@@ -612,14 +612,14 @@ const ShowCase kShowCases[] = {
     {"FirstShowOfAPopup", WS_POPUP, [](HWND h) { ShowWindow(h, SW_SHOW); },
      Joined({{{WM_SHOWWINDOW, kWParam | kLParam, TRUE, 0}, {WM_WINDOWPOSCHANGING}},
              kActivate,
-             {{WM_NCPAINT, kWin32Only}, {WM_ERASEBKGND, kWin32Only}, {WM_WINDOWPOSCHANGED}}})},
+             {{WM_NCPAINT, kWin32Only}, {WM_ERASEBKGND}, {WM_WINDOWPOSCHANGED}}})},
     {"ShowWithoutActivating",
      WS_POPUP,
      [](HWND h) { ShowWindow(h, SW_SHOWNA); },
      {{WM_SHOWWINDOW, kWParam, TRUE},
       {WM_WINDOWPOSCHANGING},
       {WM_NCPAINT, kWin32Only},
-      {WM_ERASEBKGND, kWin32Only},
+      {WM_ERASEBKGND},
       {WM_WINDOWPOSCHANGED}}},
     {"ShowThenHide",
      WS_POPUP,
@@ -648,7 +648,7 @@ const ShowCase kShowCases[] = {
       {WM_SHOWWINDOW, kWParam, TRUE},
       {WM_WINDOWPOSCHANGING},
       {WM_NCPAINT, kWin32Only},
-      {WM_ERASEBKGND, kWin32Only},
+      {WM_ERASEBKGND},
       {WM_WINDOWPOSCHANGED}}},
     // An overlapped window reports its size and place when first shown,
     // even after a resize that reported them already.
@@ -666,7 +666,7 @@ const ShowCase kShowCases[] = {
       {WM_SHOWWINDOW, kWParam, TRUE},
       {WM_WINDOWPOSCHANGING},
       {WM_NCPAINT, kWin32Only},
-      {WM_ERASEBKGND, kWin32Only},
+      {WM_ERASEBKGND},
       {WM_WINDOWPOSCHANGED},
       {WM_SIZE, kWParam, SIZE_RESTORED},
       {WM_MOVE}}},
@@ -842,7 +842,7 @@ TEST_F(WindowTest, ActivationMovesFromTheActiveWindow) {
          {WM_KILLFOCUS, kParent | kDefProc | kWParam, reinterpret_cast<WPARAM>(second)},
          {WM_SETFOCUS, kDefProc | kWParam, reinterpret_cast<WPARAM>(first)},
          {WM_NCPAINT, kWin32Only},
-         {WM_ERASEBKGND, kWin32Only},
+         {WM_ERASEBKGND},
          {WM_WINDOWPOSCHANGED}}));
     EXPECT_EQ(GetActiveWindow(), second);
 }

@@ -105,6 +105,12 @@ void HideWindow(uint64_t window) {
         }
         if (state.focused == window)
             state.focused = 0;
+        if (state.pointer_window == window) {
+            state.pointer_window = 0;
+            state.buttons_held = 0;
+        }
+        if (state.capture_window == window)
+            state.capture_window = 0;
         std::lock_guard<std::mutex> lock(state.mutex);
         PoolLocked(shown);
         for (auto it = state.slots.begin(); it != state.slots.end(); ++it) {
@@ -128,6 +134,7 @@ void UpdateWindow(uint64_t window, const char* title, int x, int y, int client_w
         int old_width = 0, old_height = 0;
         SDL_GetWindowSize(w->window, &old_width, &old_height);
         if (old_width != client_width || old_height != client_height) {
+            NoteSetByProgram(w->sizes_set, client_width, client_height);
             SDL_SetWindowSize(w->window, client_width, client_height);
             // The frames of the old size are not shown.
             w->shown.width = w->shown.height = 0;
@@ -137,7 +144,92 @@ void UpdateWindow(uint64_t window, const char* title, int x, int y, int client_w
                 slot->shown = slot->copies;
             }
         }
-        SDL_SetWindowPosition(w->window, x, y);
+        int old_x = 0, old_y = 0;
+        SDL_GetWindowPosition(w->window, &old_x, &old_y);
+        if (old_x != x || old_y != y) {
+            NoteSetByProgram(w->places_set, x, y);
+            SDL_SetWindowPosition(w->window, x, y);
+        }
+    });
+}
+
+SDL_SystemCursor SystemCursorOf(PointerShape shape) {
+    switch (shape) {
+        case PointerShape::kIBeam:
+            return SDL_SYSTEM_CURSOR_IBEAM;
+        case PointerShape::kWait:
+            return SDL_SYSTEM_CURSOR_WAIT;
+        case PointerShape::kCross:
+            return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case PointerShape::kArrowAndWait:
+            return SDL_SYSTEM_CURSOR_WAITARROW;
+        case PointerShape::kSizeNwse:
+            return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case PointerShape::kSizeNesw:
+            return SDL_SYSTEM_CURSOR_SIZENESW;
+        case PointerShape::kSizeWe:
+            return SDL_SYSTEM_CURSOR_SIZEWE;
+        case PointerShape::kSizeNs:
+            return SDL_SYSTEM_CURSOR_SIZENS;
+        case PointerShape::kSizeAll:
+            return SDL_SYSTEM_CURSOR_SIZEALL;
+        case PointerShape::kNo:
+            return SDL_SYSTEM_CURSOR_NO;
+        case PointerShape::kHand:
+            return SDL_SYSTEM_CURSOR_HAND;
+        default:
+            return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+// SDL's system cursors, each made once.
+void SetCursor(PointerShape shape) {
+    RunOnDisplayThread([shape] {
+        if (shape == PointerShape::kHidden) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        const SDL_SystemCursor id = SystemCursorOf(shape);
+        SDL_Cursor*& cursor = State().cursors[id];
+        if (cursor == nullptr)
+            cursor = SDL_CreateSystemCursor(id);
+        if (cursor != nullptr)
+            SDL_SetCursor(cursor);
+        SDL_ShowCursor(SDL_ENABLE);
+    });
+}
+
+// The pointer is followed for the captured window wherever it goes; SDL's
+// own capture, where it can have it, keeps reports coming as well.
+void SetCapture(uint64_t window) {
+    RunOnDisplayThread([window] {
+        Sdl2State& state = State();
+        state.capture_window = FindWindow(window) != nullptr ? window : 0;
+        SDL_CaptureMouse(state.capture_window != 0 ? SDL_TRUE : SDL_FALSE);
+        if (state.capture_window != 0)
+            SDL_GetGlobalMouseState(&state.last_x, &state.last_y);
+    });
+    WakeDisplayThread();
+}
+
+void SetState(uint64_t window, DisplayEvent::Kind kind) {
+    RunOnDisplayThread([window, kind] {
+        Sdl2Window* w = FindWindow(window);
+        if (w == nullptr)
+            return;
+        if (kind == DisplayEvent::Kind::kMinimized)
+            SDL_MinimizeWindow(w->window);
+        else if (kind == DisplayEvent::Kind::kMaximized)
+            SDL_MaximizeWindow(w->window);
+        else
+            SDL_RestoreWindow(w->window);
+    });
+}
+
+void SetResizable(uint64_t window, bool resizable) {
+    RunOnDisplayThread([window, resizable] {
+        if (Sdl2Window* w = FindWindow(window))
+            SDL_SetWindowResizable(w->window, resizable ? SDL_TRUE : SDL_FALSE);
     });
 }
 
@@ -240,6 +332,10 @@ const DisplayBackend kSdl2Display = {
     .message_box = sdl2::MessageBox,
     .wait = sdl2::Wait,
     .wake = sdl2::Wake,
+    .set_cursor = sdl2::SetCursor,
+    .set_capture = sdl2::SetCapture,
+    .set_state = sdl2::SetState,
+    .set_resizable = sdl2::SetResizable,
 };
 
 }  // namespace brindle::platform

@@ -3,13 +3,15 @@
 //
 // What the backend does: one SDL window per shown top-level window, as many
 // at once as the program shows, each with its title and its client size
-// (not resizable); the client pixels shown through the window's software
+// (resizable for a thick frame); the client pixels shown through the window's software
 // surface as soon as the core presents them (the core keeps the pace); the window
-// manager's close requests and the keyboard reported as DisplayEvents with
-// Win32 virtual-key codes; modal message boxes. With no display (SDL would
+// manager's close requests, the keyboard (Win32 virtual-key codes), the
+// mouse, the focus, and the user's resizing, moving, minimising and
+// maximising reported as DisplayEvents; the cursor; modal message boxes.
+// With no display (SDL would
 // fall back to an invisible driver) `open` fails. A lost X connection closes
 // the windows (each gets a close request) instead of ending the process.
-// What it does not: mouse input, text input, non-top-level windows.
+// What it does not: text input, non-top-level windows.
 //
 // Threads: all SDL work happens on one display thread, which `open` starts
 // and `close` joins (display_sdl2_thread.cpp). The table's operations
@@ -86,6 +88,10 @@ struct Sdl2Window {
     unsigned long x_window = 0;  // its X window, 0 when not on X
     Frame shown;                 // the pixels on screen, or going there
     bool pending = false;        // shown pixels to present again (the window was exposed)
+    // Sizes and places the program gave the window whose SDL events are
+    // still to come back: those are not the user's doing.
+    std::vector<std::pair<int, int>> sizes_set;
+    std::vector<std::pair<int, int>> places_set;
 };
 
 struct Sdl2State {
@@ -117,7 +123,18 @@ struct Sdl2State {
     std::vector<Sdl2Window> windows;
     uint64_t focused = 0;    // the core's id of the window with the keyboard
     int connection_fd = -1;  // the X server's socket; -1: pump on a timer
+    // The pointer while a button is held or the program captured it: the
+    // window it reports to and where it was last reported (screen), so that
+    // it is followed outside the window, where SDL reports nothing.
+    uint32_t buttons_held = 0;  // SDL_BUTTON masks
+    uint64_t pointer_window = 0;
+    uint64_t capture_window = 0;
+    int last_x = 0, last_y = 0;
+    SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
 };
+
+// How often the pointer is looked at while it is followed outside a window.
+constexpr int kFollowPointerMs = 10;
 
 // Never destroyed, so that no static destructor at exit can pull the state
 // away from the display thread or from the exit hook that stops it.
@@ -151,6 +168,12 @@ void PresentAllFresh();
 
 // display_sdl2_keys.cpp: SDL events as DisplayEvents (display thread).
 void Translate(const SDL_Event& e, std::vector<DisplayEvent>* out);
+// While the pointer is followed: a move when it went somewhere else, and
+// the release of buttons let go where no window saw it.
+void FollowPointer(std::vector<DisplayEvent>* out);
+bool FollowingPointer();
+// A size or place the program set, whose event is not to be reported.
+void NoteSetByProgram(std::vector<std::pair<int, int>>& set, int a, int b);
 
 // display_sdl2_box.cpp: a modal box on the display thread; 0 when none can
 // be shown.

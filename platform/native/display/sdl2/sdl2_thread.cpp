@@ -98,6 +98,13 @@ void ForgetXConnection();
 
 // Destroys the windows and quits SDL: the display thread's last SDL calls.
 void StopSdl() {
+    for (SDL_Cursor*& cursor : State().cursors) {
+        if (cursor != nullptr)
+            SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    State().buttons_held = 0;
+    State().pointer_window = State().capture_window = 0;
     for (Sdl2Window& w : State().windows)
         DestroySdlWindow(w);
     State().windows.clear();
@@ -294,15 +301,18 @@ void ForgetXConnection() {}
 // The loop ----------------------------------------------------------------
 
 // Sleeps until the X server sends something or a job or frame writes the
-// eventfd; without a socket to watch, for a pump's interval at most.
-void Sleep() {
+// eventfd, or `timeout_ms` passes (-1: no limit); without a socket to
+// watch, for a pump's interval at most.
+void Sleep(int timeout_ms) {
     Sdl2State& state = State();
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (state.stop || !state.jobs.empty())
             return;
     }
-    const int timeout_ms = state.connection_fd < 0 ? kPumpWithoutSocketMs : -1;
+    if (state.connection_fd < 0)
+        timeout_ms =
+            timeout_ms < 0 ? kPumpWithoutSocketMs : std::min(timeout_ms, kPumpWithoutSocketMs);
     pollfd fds[2] = {{state.wake_fd, POLLIN, 0}, {state.connection_fd, POLLIN, 0}};
     const nfds_t count = state.connection_fd >= 0 ? 2 : 1;
     if (poll(fds, count, timeout_ms) > 0 && (fds[0].revents & POLLIN) != 0) {
@@ -348,7 +358,8 @@ void Loop() {
     while (!RunJobs()) {
         PresentAllFresh();
         PumpEvents();
-        Sleep();
+        // A pointer followed outside the windows is looked at again soon.
+        Sleep(FollowingPointer() ? kFollowPointerMs : -1);
     }
 }
 
@@ -425,6 +436,7 @@ void PumpEvents() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         Translate(e, &translated);
+    FollowPointer(&translated);
     if (translated.empty())
         return;
     {

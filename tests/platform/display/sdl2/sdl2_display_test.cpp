@@ -190,7 +190,7 @@ TEST_F(Sdl2Display, HeldKeysRepeat) {
 }
 
 TEST_F(Sdl2Display, KeysWithoutAWin32UseAreNotReported) {
-    PushKey(SDL_KEYDOWN, SDLK_CAPSLOCK, KMOD_NONE);
+    PushKey(SDL_KEYDOWN, SDLK_F13, KMOD_NONE);
     PushKey(SDL_KEYDOWN, SDLK_b, KMOD_NONE);
     DisplayEvent event{};
     ASSERT_TRUE(Poll(&event));
@@ -340,6 +340,9 @@ TEST_F(Sdl2Display, AWindowDestroyedByAnotherClientIsAskedToClose) {
         display->present(kWindow, pixels.data(), 64, 48, 64);
         display->wait(50);
         while (display->poll_event(&event)) {
+            // The window's going also shows as its unmapping (minimised).
+            if (event.kind == Kind::kMinimized || event.kind == Kind::kFocusLost)
+                continue;
             EXPECT_EQ(event.kind, Kind::kCloseRequest);
             EXPECT_EQ(event.window, kWindow);
             asked = asked || (event.kind == Kind::kCloseRequest && event.window == kWindow);

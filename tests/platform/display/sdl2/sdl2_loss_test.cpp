@@ -54,7 +54,9 @@ TEST(Sdl2DisplayLoss, TheWindowsAreAskedToCloseAndTheDisplayFailsQuietly) {
     while (asked.size() < 2 && std::chrono::steady_clock::now() < deadline) {
         display->wait(1000);
         while (display->poll_event(&event)) {
-            EXPECT_EQ(event.kind, DisplayEvent::Kind::kCloseRequest);
+            // The windows' own start (focus, place) may still be reported.
+            if (event.kind != DisplayEvent::Kind::kCloseRequest)
+                continue;
             asked.insert(event.window);
         }
     }
