@@ -55,6 +55,16 @@ if(BRINDLE_SANITIZE_THREAD AND NOT MSVC)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The web build: C++ exceptions are caught as on every other target (the
+# layer turns std::bad_alloc into Win32 errors), and memory grows on demand.
+# As on Windows, nothing lives in the lowest 64 KiB, where Win32 takes a
+# "pointer" for a resource number (MAKEINTRESOURCE): static data starts
+# there, and the stack and the heap come after it.
+if(EMSCRIPTEN)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sGLOBAL_BASE=65536)
+endif()
+
 # The Windows executables carry their runtime with them.
 if(MINGW)
   add_link_options(-static -static-libgcc -static-libstdc++)

@@ -33,6 +33,24 @@ BRINDLE_BUILD_PACKAGES=("${BRINDLE_PROGRAM_PACKAGES[@]}" libgtest-dev libbenchma
 BRINDLE_TEST_PACKAGES=(clang-format g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
   g++-aarch64-linux-gnu qemu-user xvfb xauth xdotool imagemagick x11-utils python3 tmux
   man-db bash-completion parallel clang-14 libclang-rt-14-dev)
+# The web build: emscripten (with Node and binaryen), and the browser its
+# tests drive through Playwright.
+BRINDLE_WEB_PACKAGES=(emscripten binaryen)
+BRINDLE_WEB_TEST_PACKAGES=("${BRINDLE_WEB_PACKAGES[@]}" chromium)
+
+# npm, for the web tests' Playwright: the one that comes with Node, else
+# Debian's.
+brindle_ensure_npm() {
+  command -v npm >/dev/null 2>&1 || brindle_install_packages npm
+}
+
+# Installs the web tests' npm packages from their lock file into
+# tests/web/node_modules; no browser is downloaded: they drive the chromium
+# on PATH.
+brindle_install_web_test_packages() {
+  brindle_ensure_npm
+  (cd "$1/tests/web" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+}
 
 # Starts an Xvfb of the script's own on a free display and exports DISPLAY,
 # whatever display the caller has: nothing of the build's is drawn on the

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,13 +38,19 @@ uint64_t Digest(const std::vector<Pixel>& pixels) {
     return hash;
 }
 
-// Runs body(first, end) on a share of [0, count) per thread.
+// Runs body(first, end) on a share of [0, count) per thread. A build
+// without threads (WebAssembly) runs every share on this one.
 template <typename Body>
 void InParallel(int count, Body body) {
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back(body, count * t / threads, count * (t + 1) / threads);
+        const int first = count * t / threads, end = count * (t + 1) / threads;
+        try {
+            workers.emplace_back(body, first, end);
+        } catch (const std::system_error&) {
+            body(first, end);
+        }
     }
     for (std::thread& worker : workers) {
         worker.join();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,20 +37,34 @@ TEST(RandomSource, FirstDrawsOfEachTexture) {
     EXPECT_EQ(draws[326], 15529);  // draw 327
 }
 
+// Runs `body` on a thread of its own; false in a build without threads
+// (WebAssembly), which has no other thread whose state could differ.
+template <typename Body>
+bool OnAnotherThread(Body body) {
+    try {
+        std::thread(body).join();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
 TEST(RandomSource, AnUnseededThreadStartsFromOne) {
     SeedRandom(99);  // must not leak into the other thread
     std::vector<int> draws;
-    std::thread([&] { draws = Draws(5); }).join();
+    if (!OnAnotherThread([&] { draws = Draws(5); }))
+        GTEST_SKIP() << "this build has no threads";
     EXPECT_EQ(draws, (std::vector<int>{41, 18467, 6334, 26500, 19169}));
 }
 
 TEST(RandomSource, ThreadsDoNotShareState) {
     SeedRandom(0);
     DrawRandom();
-    std::thread([] {
-        SeedRandom(0);
-        Draws(1000);
-    }).join();
+    if (!OnAnotherThread([] {
+            SeedRandom(0);
+            Draws(1000);
+        }))
+        GTEST_SKIP() << "this build has no threads";
     EXPECT_EQ(DrawRandom(), 7719);
 }
 

@@ -394,14 +394,15 @@ bool FillDcLocked(Dc& dc, const RECT& rect, uint32_t color) {
     Surface dst;
     if (!SurfaceOfLocked(dc, true, &dst))
         return false;
-    int x = rect.left, y = rect.top;
-    int cx = SubtractSaturated(rect.right, rect.left);
-    int cy = SubtractSaturated(rect.bottom, rect.top);
-    int sx = 0, sy = 0;
-    if (dst.pixels == nullptr || cx <= 0 || cy <= 0 ||
-        !Clip(dst, nullptr, &x, &y, &sx, &sy, &cx, &cy))
+    // The part of the rectangle on the surface, found edge by edge: its
+    // width may not fit an int.
+    const int left = std::max(rect.left, dst.bounds.left);
+    const int right = std::min(rect.right, dst.bounds.right);
+    const int top = std::max(rect.top, dst.bounds.top);
+    const int bottom = std::min(rect.bottom, dst.bounds.bottom);
+    if (dst.pixels == nullptr || right <= left || bottom <= top)
         return true;
-    Copy(PATCOPY, color, dst, nullptr, x, y, 0, 0, cx, cy);
+    Copy(PATCOPY, color, dst, nullptr, left, top, 0, 0, right - left, bottom - top);
     if (dst.window != nullptr) {
         dst.window->dirty = true;
         PresentIfDueLocked(*dst.window);
@@ -801,6 +802,16 @@ int64_t SourceOf(int64_t d, int64_t d0, int64_t dn, int64_t s0, int64_t sn) {
 void StretchLocked(Dc& dc, Surface& dst, const DibSource& dib, int64_t first_scan, int64_t rows,
                    int64_t dx, int64_t dy, int64_t dw, int64_t dh, int64_t sx, int64_t sy,
                    int64_t sw, int64_t sh, DWORD rop) {
+    // A negative extent runs back from its start, which it includes, as
+    // GDI's mirrored rectangles do: its edge is one past the start.
+    if (dw < 0)
+        ++dx;
+    if (dh < 0)
+        ++dy;
+    if (sw < 0)
+        ++sx;
+    if (sh < 0)
+        ++sy;
     const int64_t left = std::max<int64_t>(std::min(dx, dx + dw), dst.bounds.left);
     const int64_t right = std::min<int64_t>(std::max(dx, dx + dw), dst.bounds.right);
     const int64_t top = std::max<int64_t>(std::min(dy, dy + dh), dst.bounds.top);

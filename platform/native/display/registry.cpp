@@ -14,10 +14,16 @@ extern const DisplayBackend kHeadlessDisplay;
 #if defined(BRINDLE_HAVE_SDL2)  // SDL2 is optional in the build
 extern const DisplayBackend kSdl2Display;
 #endif
+#if defined(BRINDLE_HAVE_BROWSER_DISPLAY)  // WebAssembly builds only
+extern const DisplayBackend kBrowserDisplay;
+#endif
 
 namespace {
 
 const DisplayEntry kDisplays[] = {
+#if defined(BRINDLE_HAVE_BROWSER_DISPLAY)
+    {"browser", "windows drawn in the page of a web browser", &kBrowserDisplay, true},
+#endif
 #if defined(BRINDLE_HAVE_SDL2)
     {"sdl2", "real windows through SDL2", &kSdl2Display, true},
 #endif

@@ -64,16 +64,28 @@ size_t IndexOf(Call call) {
     return static_cast<size_t>(call);
 }
 
-bool Inject(HWND window, DisplayEvent::Kind kind, UINT key, bool alt, UINT repeat) {
+bool InjectEvent(HWND window, DisplayEvent event) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     Window* target = native::PeekWindowLocked(window);
     if (target == nullptr)
         return false;
-    state.injected_events.push_back({kind, native::HandleValue(window), key, alt, repeat});
+    event.window = native::HandleValue(window);
+    state.injected_events.push_back(event);
     if (native::Queue* queue = native::QueueOfLocked(target->thread))
         queue->wake.notify_all();
     return true;
+}
+
+bool Inject(HWND window, DisplayEvent::Kind kind, UINT key, bool alt, UINT repeat) {
+    return InjectEvent(window, {kind, 0, key, alt, repeat});
+}
+
+DisplayEvent At(DisplayEvent::Kind kind, int x, int y) {
+    DisplayEvent event{kind, 0};
+    event.x = x;
+    event.y = y;
+    return event;
 }
 
 // Frees every window without a message: their procedures may belong to
@@ -216,6 +228,37 @@ bool KeyDown(HWND window, UINT virtual_key, bool alt, UINT repeat) {
 
 bool KeyUp(HWND window, UINT virtual_key, bool alt) {
     return Inject(window, DisplayEvent::Kind::kKeyUp, virtual_key, alt, 0);
+}
+
+bool MouseMove(HWND window, int x, int y) {
+    return InjectEvent(window, At(DisplayEvent::Kind::kMouseMove, x, y));
+}
+
+bool MouseButton(HWND window, int button, bool down, int x, int y) {
+    DisplayEvent event =
+        At(down ? DisplayEvent::Kind::kButtonDown : DisplayEvent::Kind::kButtonUp, x, y);
+    event.button = button == 1   ? DisplayEvent::Button::kRight
+                   : button == 2 ? DisplayEvent::Button::kMiddle
+                                 : DisplayEvent::Button::kLeft;
+    return InjectEvent(window, event);
+}
+
+bool MouseWheel(HWND window, int delta, int x, int y) {
+    DisplayEvent event = At(DisplayEvent::Kind::kWheel, x, y);
+    event.delta = delta;
+    return InjectEvent(window, event);
+}
+
+bool FocusChange(HWND window, bool gained) {
+    return InjectEvent(
+        window, {gained ? DisplayEvent::Kind::kFocusGained : DisplayEvent::Kind::kFocusLost, 0});
+}
+
+bool UserResize(HWND window, int client_width, int client_height) {
+    DisplayEvent event{DisplayEvent::Kind::kResized, 0};
+    event.width = client_width;
+    event.height = client_height;
+    return InjectEvent(window, event);
 }
 
 void SetScreenSize(int width, int height) {

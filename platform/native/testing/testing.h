@@ -84,6 +84,14 @@ bool ReadClientPixels(HWND window, std::vector<uint32_t>* pixels, int* width, in
 bool RequestClose(HWND window);
 bool KeyDown(HWND window, UINT virtual_key, bool alt = false, UINT repeat = 0);
 bool KeyUp(HWND window, UINT virtual_key, bool alt = false);
+// The mouse as the display reports it over a shown top-level window, in its
+// client pixels (outside it as well); button 0 is the left, 1 the right, 2
+// the middle one. The focus, and the user's resizing of the client area.
+bool MouseMove(HWND window, int x, int y);
+bool MouseButton(HWND window, int button, bool down, int x, int y);
+bool MouseWheel(HWND window, int delta, int x, int y);
+bool FocusChange(HWND window, bool gained);
+bool UserResize(HWND window, int client_width, int client_height);
 
 // The screen size, in place of what the display reports (the headless one:
 // 1280 x 1024), and any single metric forced to a value (each overrides the

@@ -748,4 +748,117 @@ TEST(MovedDuringDestruction, SetParentUnderADyingWindowIsRefused) {
     g_made = {};
 }
 
+// ---------------------------------------------------------------------------
+// Brushes, pixels, DIBs, painting and timers.
+
+// FillRect with any rectangle paints exactly where it meets the surface.
+TEST(HostileDrawing, ExtremeFillsPaintOnlyTheSurface) {
+    Surface dst;
+    ASSERT_TRUE(dst.ok());
+    HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+    ASSERT_NE(brush, nullptr);
+    const std::vector<uint32_t> start = Pattern(0x00A00000);
+    for (int a : kStarts)
+        for (int b : {INT_MIN, -1, 3, 16, INT_MAX}) {
+            const RECT rect = {a, 2, b, 9};
+            SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
+            dst.Set(start);
+            EXPECT_NE(FillRect(dst.dc(), &rect, brush), 0);
+            // A rectangle turned round paints nothing here; Wine paints it
+            // the right way round.
+            if (kWindows && b < a)
+                continue;
+            std::vector<uint32_t> expected = start;
+            for (int y = 2; y < 9; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    if (x >= a && x < b)
+                        expected[y * kSide + x] = 0x00123456;
+            EXPECT_EQ(dst.Get(), expected);
+        }
+    DeleteObject(brush);
+    // Single pixels far outside fail and change nothing.
+    dst.Set(start);
+    for (int x : {INT_MIN, -1, kSide, INT_MAX}) {
+        EXPECT_EQ(GetPixel(dst.dc(), x, 0), CLR_INVALID);
+        EXPECT_EQ(GetPixel(dst.dc(), 0, x), CLR_INVALID);
+    }
+    EXPECT_EQ(dst.Get(), start);
+}
+
+// Stretching to and from extreme rectangles clips to the surface; natively
+// every pixel written is checked by the sanitizers.
+TEST(HostileDrawing, ExtremeStretchesStayInTheSurface) {
+    Surface dst;
+    ASSERT_TRUE(dst.ok());
+    const std::vector<uint32_t> source(4 * 4, 0x00010203);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = -4;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    // Wine walks every destination pixel of the rectangle it is given, so
+    // the huge ones are for our implementation only.
+    const int extents[] = {-5, -1, 1, 3, 16, 1000};
+    for (int x : {-7, 0, 5, 15})
+        for (int w : extents)
+            for (int sw : {-4, -1, 1, 4, 100}) {
+                SCOPED_TRACE(std::to_string(x) + " " + std::to_string(w) + " " +
+                             std::to_string(sw));
+                StretchDIBits(dst.dc(), x, x, w, w, 1, 1, sw, sw, source.data(), &info,
+                              DIB_RGB_COLORS, SRCCOPY);
+            }
+#if !defined(_WIN32)
+    for (int x : {INT_MIN, INT_MAX})
+        for (int w : {INT_MIN, INT_MAX}) {
+            StretchDIBits(dst.dc(), x, 0, w, kSide, 0, 0, 4, 4, source.data(), &info,
+                          DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dst.dc(), 0, 0, kSide, kSide, x, x, w, w, source.data(), &info,
+                          DIB_RGB_COLORS, SRCCOPY);
+            SetDIBitsToDevice(dst.dc(), x, x, static_cast<DWORD>(w), 4, 0, 0, 0, 4, source.data(),
+                              &info, DIB_RGB_COLORS);
+        }
+#endif
+    // A DIB larger than memory is refused, not allocated.
+    info.bmiHeader.biWidth = 1 << 20;
+    info.bmiHeader.biHeight = 1 << 20;
+    void* bits = nullptr;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+}
+
+// Invalidating any rectangle keeps the update rectangle in the client area;
+// timers take any time-out; the frame around any rectangle saturates.
+TEST(HostileWindows, ExtremePaintsTimersAndFrames) {
+    ScopedClass window_class("HostilePaint", PlainProc);
+    HWND hwnd = window_class.Make(WS_POPUP, 0, 0, 50, 40);
+    ASSERT_NE(hwnd, nullptr);
+    for (int a : {INT_MIN, -1, 0, 10, INT_MAX}) {
+        const RECT rect = {a, a, INT_MAX, INT_MAX};
+        EXPECT_TRUE(InvalidateRect(hwnd, &rect, TRUE));
+        RECT update = {};
+        if (GetUpdateRect(hwnd, &update, FALSE)) {
+            EXPECT_GE(update.left, 0);
+            EXPECT_LE(update.right, 50);
+            EXPECT_LE(update.bottom, 40);
+        }
+        ValidateRect(hwnd, nullptr);
+    }
+    for (UINT elapse : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_NE(SetTimer(hwnd, 9, elapse, nullptr), 0u) << elapse;
+        EXPECT_TRUE(KillTimer(hwnd, 9));
+    }
+    RECT rect = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    EXPECT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, TRUE, WS_EX_CLIENTEDGE));
+#if !defined(_WIN32)
+    EXPECT_EQ(rect.left, INT_MIN);
+    EXPECT_EQ(rect.right, INT_MAX);
+#endif
+    // Windows reads the rectangle unchecked; ours refuses a null one.
+#if !defined(_WIN32)
+    EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_OVERLAPPEDWINDOW, FALSE, 0));
+#endif
+}
+
 }  // namespace
