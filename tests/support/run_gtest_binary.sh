@@ -17,6 +17,8 @@ trap 'rm -rf "$dir"' EXIT
 } | tee "$dir/output"
 status=$(cat "$dir/status")
 if [ "$status" -ne 0 ]; then
+  # Said here too, for a run that ends before it prints anything.
+  echo "run_gtest_binary: exit status $status from $*"
   exit "$status"
 fi
 skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9][0-9]*\) tests\{0,1\}, listed below:.*$/\1/p' "$dir/output")
