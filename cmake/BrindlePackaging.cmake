@@ -9,6 +9,24 @@
 # (exporter.md); the Linux one also with the exporter's manual page and its
 # bash completion.
 
+set(CPACK_PACKAGE_NAME brindle)
+set(CPACK_PACKAGE_VENDOR "The Brindle developers")
+set(CPACK_PACKAGE_VERSION ${Brindle_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+
+# The web build's archive, brindle-<version>-web.zip: the `web` component,
+# the site under share/brindle/web with its README and the licence (see
+# web/CMakeLists.txt).
+if(EMSCRIPTEN)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A cellular texture synthesiser at work, in a web page")
+  set(CPACK_PACKAGE_FILE_NAME "brindle-${Brindle_VERSION}-web")
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Brindle;web;/")
+  include(CPack)
+  return()
+endif()
+
 install(FILES ${PROJECT_SOURCE_DIR}/docs/brindle-window.png ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/docs/exporter.md
   DESTINATION ${BRINDLE_DOC_DESTINATION} COMPONENT brindle EXCLUDE_FROM_ALL)
@@ -37,13 +55,8 @@ install(CODE "
   include(\"${PROJECT_SOURCE_DIR}/cmake/BrindleArchiveReadme.cmake\")"
   COMPONENT brindle EXCLUDE_FROM_ALL)
 
-set(CPACK_PACKAGE_NAME brindle)
-set(CPACK_PACKAGE_VENDOR "The Brindle developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A cellular texture synthesiser at work, in one window")
-set(CPACK_PACKAGE_VERSION ${Brindle_VERSION})
 set(CPACK_PACKAGE_FILE_NAME "brindle-${Brindle_VERSION}-${BRINDLE_PACKAGE_SYSTEM}")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 # The program's component only, whatever else this build installs.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Brindle;brindle;/")
 include(CPack)

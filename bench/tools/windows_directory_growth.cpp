@@ -21,12 +21,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < total; ++i) {
         wchar_t name[300];
         swprintf(name, 300, L"%ls\\brindle-%06d.png", dir, i);
-        HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) { std::printf("failed at %d: %lu\n", i, GetLastError()); return 1; }
+        HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            std::printf("failed at %d: %lu\n", i, GetLastError());
+            return 1;
+        }
         CloseHandle(file);
         if ((i + 1) % 500 == 0) {
             QueryPerformanceCounter(&now);
-            std::printf("%5d files: %7.1f ms for the last 500\n", i + 1, 1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart);
+            std::printf("%5d files: %7.1f ms for the last 500\n", i + 1,
+                        1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart);
             start = now;
         }
     }

@@ -205,7 +205,17 @@ test('the tiles are the exporter\'s textures, byte for byte', async (t) => {
     () => /^\d+ textures per second$/.test(document.getElementById('status').textContent),
     null, { polling: 100, timeout: 10000 });
   const shot = process.env.BRINDLE_SCREENSHOT;
-  if (shot) await page.screenshot({ path: shot });
+  if (shot) {
+    // The window and the status line under it, with a margin of the page.
+    const clip = await page.evaluate(() => {
+      const frame = document.querySelector('.win32-window').getBoundingClientRect();
+      const status = document.getElementById('status').getBoundingClientRect();
+      const margin = 16;
+      return { x: frame.left - margin, y: frame.top - margin, width: frame.width + 2 * margin,
+        height: status.bottom - frame.top + 2 * margin };
+    });
+    await page.screenshot({ path: shot, clip });
+  }
   assert.deepEqual(problems, []);
 });
 

@@ -2,15 +2,8 @@
 // builds outside Windows. Every value is the documented Win32 value; nothing
 // here is taken from a platform header.
 //
-// Contents, in order: calling conventions; scalar and handle types; helper
-// macros (LOWORD, MAKEINTRESOURCEA, ...); structures (RECT, POINT, MSG,
-// CREATESTRUCTA, WNDCLASSEXA, MINMAXINFO, WINDOWPOS, NCCALCSIZE_PARAMS,
-// STYLESTRUCT, BITMAP, PAINTSTRUCT, BITMAPINFOHEADER, RGBQUAD, BITMAPINFO, ACCEL, TIMECAPS, INITCOMMONCONTROLSEX, LARGE_INTEGER);
-// constants (messages, styles, show commands, SetWindowPos flags, system
-// metrics, window-value indices, PeekMessage flags, message boxes, class
-// styles, raster operations, FormatMessage flags, languages, common-control
-// classes, system commands, virtual keys, accelerator flags, error codes,
-// multimedia-timer results); the functions, grouped by library; WinMain.
+// In order: calling conventions, scalar and handle types, helper macros,
+// structures, constants, then the functions grouped by library, and WinMain.
 #pragma once
 
 #include <cstddef>
