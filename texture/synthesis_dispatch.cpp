@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "texture/synthesis_neon.h"
 #include "texture/synthesis_paths.h"
 
 namespace brindle::texture_internal {

@@ -84,4 +84,16 @@ void ConvertTextureAvx2(const TextureSwitches& switches, ValueRange range,
                         SynthesisScratch& scratch, Pixel* out);
 #endif
 
+#if defined(__aarch64__) && defined(__ARM_NEON) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// NEON is part of AArch64's base instruction set, so the path is chosen when
+// the library is built. Its vector layer reads lanes byte by byte, which
+// assumes little-endian lanes.
+#define BRINDLE_HAVE_NEON_PATH 1
+void SynthesizeTextureNeon(const TextureSwitches& switches, const FeaturePoint* points,
+                           const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
+void ConvertTextureNeon(const TextureSwitches& switches, ValueRange range,
+                        SynthesisScratch& scratch, Pixel* out);
+#endif
+
 }  // namespace brindle::texture_internal

@@ -1,7 +1,8 @@
 // The vector layer of the AVX2 path: eight 32-bit lanes in one register.
 // The operations take the names of their AVX2 instructions' intrinsics
 // without the _mm256_ prefix, so that the vectorised synthesis reads as AVX2
-// code; vector_sse.h gives the same operations on SSE4.1.
+// code; vector_sse.h and vector_neon.h give the same operations on SSE4.1 and
+// NEON.
 #pragma once
 
 #include <immintrin.h>
@@ -97,8 +98,10 @@ BRINDLE_SIMD inline VecI unpackhi_epi16(VecI a, VecI b) {
 BRINDLE_SIMD inline VecI unpacklo_epi16(VecI a, VecI b) {
     return _mm256_unpacklo_epi16(a, b);
 }
-BRINDLE_SIMD inline VecI maddubs_epi16(VecI a, VecI b) {
-    return _mm256_maddubs_epi16(a, b);
+// Each 32-bit lane's bytes 0 and 1 added, unsigned: the byte pairs weighted
+// 1, 1 and 0, 0.
+BRINDLE_SIMD inline VecI add_low_byte_pair_epi32(VecI a) {
+    return _mm256_maddubs_epi16(a, _mm256_set1_epi32(0x0101));
 }
 BRINDLE_SIMD inline VecI abs_epi32(VecI a) {
     return _mm256_abs_epi32(a);

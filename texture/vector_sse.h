@@ -106,8 +106,9 @@ BRINDLE_SIMD inline VecI unpackhi_epi16(VecI a, VecI b) {
 BRINDLE_SIMD inline VecI unpacklo_epi16(VecI a, VecI b) {
     return {_mm_unpacklo_epi16(a.lo, b.lo), _mm_unpacklo_epi16(a.hi, b.hi)};
 }
-BRINDLE_SIMD inline VecI maddubs_epi16(VecI a, VecI b) {
-    return {_mm_maddubs_epi16(a.lo, b.lo), _mm_maddubs_epi16(a.hi, b.hi)};
+BRINDLE_SIMD inline VecI add_low_byte_pair_epi32(VecI a) {
+    const __m128i weights = _mm_set1_epi32(0x0101);
+    return {_mm_maddubs_epi16(a.lo, weights), _mm_maddubs_epi16(a.hi, weights)};
 }
 BRINDLE_SIMD inline VecI abs_epi32(VecI a) {
     return {_mm_abs_epi32(a.lo), _mm_abs_epi32(a.hi)};

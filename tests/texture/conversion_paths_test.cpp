@@ -15,8 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "texture/synthesis_neon.h"
 #include "texture/synthesis_paths.h"
+
+#ifdef BRINDLE_HAVE_NEON_PATH
+#include "texture/vector_neon.h"
+#endif
 
 namespace brindle::texture_internal {
 namespace {
@@ -252,12 +255,7 @@ TEST_P(ConversionPaths, ScaleBeyondSingleRange) {
 }
 
 #ifdef BRINDLE_HAVE_NEON_PATH
-void ConvertNeon(const TextureSwitches& switches, ValueRange range, SynthesisScratch& scratch,
-                 Pixel* out) {
-    ConvertTextureNeon(switches, range, scratch, out);
-}
-
-const VectorisedConversion kConversions[] = {{SynthesisPath::kNeon, &ConvertNeon}};
+const VectorisedConversion kConversions[] = {{SynthesisPath::kNeon, &ConvertTextureNeon}};
 
 // The premise of the normalising estimate's margin. The estimate
 // instruction is constant over stretches of 2^15 floats and scales exactly
@@ -270,7 +268,7 @@ TEST(NeonReciprocalSqrt, RefinedEstimateIsWithinTheBoundTheConversionAssumes) {
         const float lengths[4] = {std::bit_cast<float>(bits), std::bit_cast<float>(bits + 63),
                                   std::bit_cast<float>(bits + 1), std::bit_cast<float>(bits + 62)};
         float estimates[4];
-        vst1q_f32(estimates, RefinedReciprocalSqrt(vld1q_f32(lengths)));
+        vst1q_f32(estimates, neon::RefinedReciprocalSqrt(vld1q_f32(lengths)));
         for (int k = 0; k < 4; ++k) {
             const double exact = 1.0 / std::sqrt(double(lengths[k]));
             largest = std::max(largest, std::fabs(estimates[k] / exact - 1.0));
