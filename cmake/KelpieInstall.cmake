@@ -1,8 +1,10 @@
 # Kelpie's installation (component `kelpie`, the whole of a plain
 # `cmake --install`): the headers under include/kelpie/, the libraries, the
 # CMake package (find_package(Kelpie): Kelpie::kelpie, Kelpie::platform,
-# Kelpie::main), kelpie.pc for pkg-config, and the README and licence under
-# share/doc/kelpie/. Included from framework/CMakeLists.txt.
+# Kelpie::main; for Windows also the MinGW-w64 toolchain file), kelpie.pc
+# for pkg-config, and under share/doc/kelpie/ the README, platform.md (what
+# our Win32 layer implements) and the licence. Included from
+# framework/CMakeLists.txt.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -73,6 +75,47 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kelpie.pc
   DESTINATION ${KELPIE_PKGCONFIG_DESTINATION}
   COMPONENT kelpie)
 
-install(FILES ${PROJECT_SOURCE_DIR}/framework/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+# The toolchain file a Windows build's users build with, beside the package
+# files, where it finds this Kelpie by itself.
+if(WIN32 AND MINGW)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
+                ${PROJECT_SOURCE_DIR}/cmake/BrindleCrossRoots.cmake
+    DESTINATION ${KELPIE_CMAKE_DESTINATION}
+    COMPONENT kelpie)
+endif()
+
+# platform.md: the opening of platform/README.md and its "What is
+# implemented" section (the calls, the behaviour worth knowing, the
+# departures), taken from the source at configure time so the installed copy
+# never differs from it; the backend and test-hook sections are for this
+# tree's developers.
+set(kelpie_platform_readme ${PROJECT_SOURCE_DIR}/platform/README.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kelpie_platform_readme})
+file(READ ${kelpie_platform_readme} kelpie_platform_text)
+string(FIND "${kelpie_platform_text}" "\n## " kelpie_opening_end)
+string(FIND "${kelpie_platform_text}" "\n## What is implemented\n" kelpie_implemented_at)
+if(kelpie_opening_end EQUAL -1 OR kelpie_implemented_at EQUAL -1)
+  message(FATAL_ERROR "platform/README.md has no section \"## What is implemented\" to install")
+endif()
+string(SUBSTRING "${kelpie_platform_text}" 0 ${kelpie_opening_end} kelpie_opening)
+string(STRIP "${kelpie_opening}" kelpie_opening)
+math(EXPR kelpie_implemented_at "${kelpie_implemented_at} + 1")
+string(SUBSTRING "${kelpie_platform_text}" ${kelpie_implemented_at} -1 kelpie_implemented)
+string(FIND "${kelpie_implemented}" "\n## " kelpie_implemented_end)
+if(NOT kelpie_implemented_end EQUAL -1)
+  string(SUBSTRING "${kelpie_implemented}" 0 ${kelpie_implemented_end} kelpie_implemented)
+endif()
+string(STRIP "${kelpie_implemented}" kelpie_implemented)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/platform.md.new "${kelpie_opening}
+
+(From `platform/README.md` in Kelpie's sources, whose folders it names.)
+
+${kelpie_implemented}
+")
+configure_file(${CMAKE_CURRENT_BINARY_DIR}/platform.md.new ${CMAKE_CURRENT_BINARY_DIR}/platform.md
+               COPYONLY)
+
+install(FILES ${PROJECT_SOURCE_DIR}/framework/README.md ${CMAKE_CURRENT_BINARY_DIR}/platform.md
+              ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelpie
   COMPONENT kelpie)

@@ -98,7 +98,7 @@ public:
     int Run() override {
         if (!Create(kStyle, 0, nullptr, "Brindle texture", nullptr, nullptr))
             return 1;
-        const SIZE outer = WindowSizeFor(kStyle, kClientSize, kClientSize);
+        const OuterSize outer = WindowSizeFor(kStyle, kClientSize, kClientSize);
         SetSize(outer.cx, outer.cy);
         Center();
         if (!canvas.Resize(kClientSize, kClientSize, 0)) {

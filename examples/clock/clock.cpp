@@ -112,7 +112,7 @@ public:
     int Run() override {
         if (!Create(kStyle, 0, nullptr, "Clock", nullptr, nullptr))
             return 1;
-        const SIZE outer = WindowSizeFor(kStyle, kClientSize, kClientSize);
+        const OuterSize outer = WindowSizeFor(kStyle, kClientSize, kClientSize);
         SetSize(outer.cx, outer.cy);
         Center();
         ShowWindow(SW_SHOW);
@@ -135,7 +135,7 @@ public:
                     Redraw(window);
                 return 0;
             case WM_GETMINMAXINFO: {
-                const SIZE least = WindowSizeFor(kStyle, kMinimumClientSize, kMinimumClientSize);
+                const OuterSize least = WindowSizeFor(kStyle, kMinimumClientSize, kMinimumClientSize);
                 reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
                 return 0;
             }

@@ -113,8 +113,12 @@ private:
     int height = 0;
 };
 
+struct OuterSize {
+    int cx, cy;
+};
+
 // The outer size of a window of `style` whose client area is width x height.
-inline SIZE WindowSizeFor(DWORD style, int width, int height) {
+inline OuterSize WindowSizeFor(DWORD style, int width, int height) {
     RECT rect = {0, 0, width, height};
     AdjustWindowRectEx(&rect, style, FALSE, 0);
     return {rect.right - rect.left, rect.bottom - rect.top};

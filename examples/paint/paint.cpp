@@ -46,7 +46,7 @@ public:
     int Run() override {
         if (!Create(kStyle, 0, nullptr, "Paint", nullptr, nullptr))
             return 1;
-        const SIZE outer = WindowSizeFor(kStyle, kClientWidth, kClientHeight);
+        const OuterSize outer = WindowSizeFor(kStyle, kClientWidth, kClientHeight);
         SetSize(outer.cx, outer.cy);
         Center();
         ShowWindow(SW_SHOW);
@@ -138,7 +138,7 @@ private:
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     if (commandLine != nullptr && *commandLine != '\0') {
-        std::fprintf(stderr, "paint: takes no arguments (got \"%s\")\n", commandLine);
+        std::fprintf(stderr, "paint: unknown arguments \"%s\" (usage: paint)\n", commandLine);
         return 2;
     }
     if (!_KpInitialize())

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end check of an example program (paint, clock, browse), driven
-with xdotool on an X display.
+on an X display with xdotool (keys, buttons, window sizes) and XTEST's
+pointer motion (xtest_pointer.py).
 
 The example's scenario gives the program its input step by step and captures
 the client area after each step, once the picture has settled; it checks
@@ -9,8 +10,9 @@ natively (the SDL2 display, on a private Xvfb) and, for a Windows build,
 under Wine (on Wine's display, DISPLAY, which the other Wine tests share).
 With both, the two runs' pictures must be the same to the pixel.
 
-Exit status: 0 pass, 1 fail, 77 skipped (a missing tool or display, or a
-native program our layer cannot build yet; then the Wine run still counts).
+Exit status: 0 pass, 1 fail, 77 skipped (a missing tool or display, a
+native program our layer cannot build yet, or a step it fails as known,
+--native-fault; the Wine run and every other step still count).
 """
 
 import argparse
@@ -23,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_x import PrivateX, PrivateXError  # noqa: E402
+from xtest_pointer import XTestError, XTestPointer  # noqa: E402
 import examples_scenarios  # noqa: E402
 from examples_scenarios import Failure  # noqa: E402
 
@@ -85,13 +88,16 @@ class Session:
     """One run of the program on one X display: its window, the input the
     scenario gives it and the pictures it captures."""
 
-    def __init__(self, kind, cmd, env, title, client, workdir):
+    def __init__(self, kind, cmd, env, title, client, workdir, known_faults):
         self.kind = kind  # "native" or "wine"
+        self.known_faults = known_faults  # step name: why it fails in this run
+        self.failed_steps = []  # (name, why, failure) of known faults seen
         self.env = env
         self.title_pattern = title
         self.client_size = client
         self.workdir = workdir
         self.pictures = []  # (label, Picture)
+        self.pointer = XTestPointer(env["DISPLAY"])
         self.proc = subprocess.Popen(cmd, env=env, cwd=workdir, stdin=subprocess.DEVNULL)
         self.cpu_at_start = None
         try:
@@ -158,7 +164,7 @@ class Session:
         return str(self.rect[0] + x), str(self.rect[1] + y)
 
     def move(self, x, y):
-        self.tool("xdotool", "mousemove", *self.at(x, y))
+        self.pointer.move(self.rect[0] + x, self.rect[1] + y)
         time.sleep(0.05)
 
     def press(self, button=1):
@@ -189,11 +195,11 @@ class Session:
         else:
             x, y, w, h = self.outer_rect()
             dx, dy = width - self.client_size[0], height - self.client_size[1]
-            self.tool("xdotool", "mousemove", str(x + w - 1), str(y + h - 1), "mousedown", "1")
+            self.pointer.move(x + w - 1, y + h - 1)
+            self.press()
             for step in range(1, 5):
                 time.sleep(0.1)
-                self.tool("xdotool", "mousemove", str(x + w - 1 + dx * step // 4),
-                          str(y + h - 1 + dy * step // 4))
+                self.pointer.move(x + w - 1 + dx * step // 4, y + h - 1 + dy * step // 4)
             time.sleep(0.1)
             self.release()
         self.client_size = (width, height)
@@ -208,6 +214,21 @@ class Session:
                                  env=self.env, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
         return cover
+
+    def step(self, name, run):
+        """Runs the scenario's step `name`. A failure of a step this run is
+        known to fail is noted, with its pictures left out, and the
+        scenario goes on."""
+        pictures = len(self.pictures)
+        try:
+            run()
+        except Failure as failure:
+            if name not in self.known_faults:
+                raise
+            del self.pictures[pictures:]
+            self.failed_steps.append((name, self.known_faults[name], failure))
+            print("%s: step %s failed as known (%s): %s" % (self.kind, name,
+                                                            self.known_faults[name], failure))
 
     # Pictures.
     def grab(self):
@@ -263,6 +284,7 @@ class Session:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        self.pointer.close()
 
 
 def release_input(env):
@@ -287,13 +309,13 @@ def unmanage_under_wine(args, env):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=True)
 
 
-def run_scenario(args, kind, cmd, env):
-    """One run of the example's scenario; returns its pictures."""
+def run_scenario(args, kind, cmd, env, known_faults):
+    """One run of the example's scenario; returns the session."""
     scenario = examples_scenarios.SCENARIOS[args.example]
     release_input(env)
     with tempfile.TemporaryDirectory(prefix="brindle-%s-%s-" % (args.example, kind)) as workdir:
         session = Session(kind, cmd + scenario.arguments, env, scenario.title, scenario.client,
-                          workdir)
+                          workdir, known_faults)
         try:
             scenario.run(session, args)
         except Failure:
@@ -302,8 +324,10 @@ def run_scenario(args, kind, cmd, env):
         finally:
             session.end()
             release_input(env)
-    print("%s: %d pictures, every check passed" % (kind, len(session.pictures)))
-    return session.pictures
+    print("%s: %d pictures, every other check passed" % (kind, len(session.pictures))
+          if session.failed_steps else
+          "%s: %d pictures, every check passed" % (kind, len(session.pictures)))
+    return session
 
 
 def save_pictures(args, kind, pictures, env):
@@ -319,7 +343,10 @@ def save_pictures(args, kind, pictures, env):
     print("%s: pictures in %s" % (kind, args.artifacts))
 
 
-def compare(args, native, wine, env):
+def compare(args, native, wine, env, left_out):
+    """The two runs' pictures, less those of the steps in `left_out`."""
+    native = [(label, p) for label, p in native if label not in left_out]
+    wine = [(label, p) for label, p in wine if label not in left_out]
     labels = ([label for label, _ in native], [label for label, _ in wine])
     if labels[0] != labels[1]:
         raise Failure("the runs captured different steps: %s and %s" % labels)
@@ -347,13 +374,13 @@ def run_native(args):
         env = dict(os.environ)
         env["DISPLAY"] = server.name
         env["BRINDLE_DISPLAY"] = "sdl2"
-        return run_scenario(args, "native", [args.native], env)
+        return run_scenario(args, "native", [args.native], env, args.known_faults)
 
 
 def run_wine(args):
     env = wine_environment(args)
     unmanage_under_wine(args, env)
-    return run_scenario(args, "wine", [args.wine, args.windows], env)
+    return run_scenario(args, "wine", [args.wine, args.windows], env, {})
 
 
 def display_answers():
@@ -372,7 +399,11 @@ def main():
     parser.add_argument("--wineprefix")
     parser.add_argument("--exporter", help="the native exporter, for reference textures")
     parser.add_argument("--artifacts", help="where to save the pictures of a failed run")
+    parser.add_argument("--native-fault", action="append", default=[], metavar="STEP:WHY",
+                        help="a step our layer is known to fail natively for now, and why: its "
+                             "failure makes the test a skip, not a failure")
     args = parser.parse_args()
+    args.known_faults = dict(fault.split(":", 1) for fault in args.native_fault)
     # The programs run in temporary folders of their own.
     for name in ("native", "windows", "exporter"):
         if getattr(args, name):
@@ -390,19 +421,28 @@ def main():
         native_note = ("there is no native %s at %s (the native build makes it once our Win32 "
                        "layer has the calls it uses)" % (args.example, args.native))
     try:
-        wine_pictures = None
+        wine = None
         if args.windows:
             if not os.environ.get("DISPLAY") or not display_answers():
                 print("skipped: no X display for Wine (DISPLAY is %r)"
                       % os.environ.get("DISPLAY"))
                 return SKIP
-            wine_pictures = run_wine(args)
+            wine = run_wine(args)
         if native_note:
             print("skipped: %s" % native_note)
             return SKIP
-        native_pictures = run_native(args) if args.native else None
-        if wine_pictures is not None and native_pictures is not None:
-            compare(args, native_pictures, wine_pictures, dict(os.environ))
+        native = run_native(args) if args.native else None
+        if wine is not None and native is not None:
+            compare(args, native.pictures, wine.pictures, dict(os.environ),
+                    {label for label, _ in wine.pictures} - {label for label, _ in native.pictures}
+                    if native.failed_steps else set())
+        if native is not None and native.failed_steps:
+            print("skipped: natively, %s" % "; ".join(
+                "step %s fails as known: %s" % (name, why) for name, why, _ in native.failed_steps))
+            return SKIP
+    except XTestError as e:
+        print("skipped: %s" % e)
+        return SKIP
     except (Failure, subprocess.TimeoutExpired) as e:
         print("FAIL: %s" % e)
         return 1

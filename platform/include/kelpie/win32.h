@@ -54,6 +54,11 @@
 #ifndef GWL_USERDATA
 #define GWL_USERDATA (-21)
 #endif
+// FormatMessageA's answer to an empty result (235); the MinGW-w64 headers
+// are older than its name.
+#ifndef ERROR_NO_WORK_DONE
+#define ERROR_NO_WORK_DONE 235L
+#endif
 
 // A mouse message's signed client coordinates, as windowsx.h gives them,
 // without the rest of that header's macros.

@@ -9,9 +9,8 @@
 namespace brindle::platform::native {
 namespace {
 
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
 constexpr LPARAM kAltDown = LPARAM{1} << 29;
+constexpr LPARAM kRepeat = LPARAM{1} << 30;  // the key was down before
 
 LRESULT OnNcCreate(HWND hwnd, LPARAM lparam) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
@@ -138,9 +137,47 @@ bool ClassForbidsClose(HWND hwnd) {
            (window->window_class->style & CS_NOCLOSE) != 0;
 }
 
+// The keyboard menu, as the WM_KEYUP and WM_SYSKEYUP remarks document:
+// releasing F10, or Alt pressed alone, sends the top-level window
+// WM_SYSCOMMAND / SC_KEYMENU. F10 without Alt, or Alt with its context bit,
+// arms its key; any other key disarms it (Alt's own repeats do not); a
+// release sends the command when its key is the armed one, and disarms.
+void OnKeyPressForMenu(UINT message, WPARAM key, LPARAM lparam) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    Queue* queue = OwnQueueLocked();
+    if (queue == nullptr)
+        return;
+    const bool alt = (lparam & kAltDown) != 0;
+    if (key == VK_MENU && message == WM_SYSKEYDOWN && alt) {
+        if ((lparam & kRepeat) == 0)
+            queue->menu_key = VK_MENU;
+    } else if (key == VK_F10 && !alt) {
+        queue->menu_key = VK_F10;
+    } else {
+        queue->menu_key = 0;
+    }
+}
+
+void OnKeyReleaseForMenu(HWND hwnd, WPARAM key) {
+    HWND top = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        Queue* queue = ExistingOwnQueueLocked();
+        if (queue == nullptr)
+            return;
+        const bool armed = queue->menu_key != 0 && queue->menu_key == key;
+        queue->menu_key = 0;
+        if (!armed || PeekWindowLocked(hwnd) == nullptr)
+            return;
+        top = TopLevelOf(hwnd);
+    }
+    SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+}
+
 // Alt+F4 asks the top-level window to close, through the same system
 // command the caption's close button gives.
 LRESULT OnSysKeyDown(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    OnKeyPressForMenu(WM_SYSKEYDOWN, wparam, lparam);
     if (wparam != VK_F4 || (lparam & kAltDown) == 0)
         return 0;
     HWND top = nullptr;
@@ -156,8 +193,8 @@ LRESULT OnSysKeyDown(HWND hwnd, WPARAM wparam, LPARAM lparam) {
 LRESULT OnSysCommand(HWND hwnd, WPARAM wparam) {
     if ((wparam & 0xFFF0) == SC_CLOSE)
         SendMessageA(hwnd, WM_CLOSE, 0, 0);
-    // Moving, sizing and the window menu need a user at the screen; there
-    // is nothing to do for them here.
+    // Moving, sizing and the window menu need a user at the screen, and
+    // there are no menus (SC_KEYMENU): there is nothing to do for them here.
     return 0;
 }
 
@@ -338,6 +375,13 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             return OnSysCommand(hWnd, wParam);
         case WM_SYSKEYDOWN:
             return OnSysKeyDown(hWnd, wParam, lParam);
+        case WM_KEYDOWN:
+            OnKeyPressForMenu(Msg, wParam, lParam);
+            return 0;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            OnKeyReleaseForMenu(hWnd, wParam);
+            return 0;
         case WM_ACTIVATE:
             return OnActivate(hWnd, wParam);
         case WM_ERASEBKGND:

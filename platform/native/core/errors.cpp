@@ -1,6 +1,8 @@
 // Last-error codes, their system texts, and the local memory that
 // FormatMessageA hands out.
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/native/core/state.h"
 
@@ -88,28 +92,76 @@ constexpr DWORD kSupportedFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAG
 constexpr size_t kMaxFormatted = 64 * 1024;
 constexpr int kMaxInsert = 99;
 
-// One insert's printf conversion: "%1!-5s!" is {"-5", "", 's'}; no
-// "!...!" is "s".
+// One insert's printf conversion: "%1!-5hd!" is flags "-", width 5, size
+// kShort, type 'd'; no "!...!" is "s". Width and precision are kept as
+// numbers, read without overflow, so they are bounded before anything is
+// formatted.
 struct Conversion {
-    std::string flags_and_width;  // flags, width and precision
-    bool wide_integer = false;    // I64 or ll
+    enum class Size { kDefault, kChar, kShort, kLong, kWide };
+    std::string flags;       // any of "-+ #0"
+    int64_t width = -1;      // -1: none
+    int64_t precision = -1;  // -1: none
+    Size size = Size::kDefault;
     char type = 's';
+
+    bool wide_integer() const { return size == Size::kWide; }
+    // lc, wc and C: a wide character.
+    bool wide_character() const { return type == 'C'; }
 };
 
-bool ParseConversion(std::string_view conversion, Conversion* out) {
-    size_t i = 0;
-    while (i < conversion.size() && std::strchr("-+ #0123456789.", conversion[i]) != nullptr)
-        out->flags_and_width += conversion[i++];
-    std::string_view rest = conversion.substr(i);
-    if (rest.starts_with("I64") || rest.starts_with("ll")) {
-        out->wide_integer = true;
-        rest.remove_prefix(rest[0] == 'I' ? 3 : 2);
-    } else if (rest.starts_with("I32") || rest.starts_with("l") || rest.starts_with("h")) {
-        rest.remove_prefix(rest[0] == 'I' ? 3 : 1);  // 32 bits (or fewer), as int
+// A decimal number at `*text`, moved past; saturates well above any bound.
+int64_t ReadNumber(std::string_view* text) {
+    constexpr int64_t kSaturation = int64_t{1} << 40;
+    int64_t number = 0;
+    while (!text->empty() && (*text)[0] >= '0' && (*text)[0] <= '9') {
+        number = std::min(kSaturation, number * 10 + ((*text)[0] - '0'));
+        text->remove_prefix(1);
     }
-    if (rest.size() != 1 || (std::strchr("diuxXoc", rest[0]) == nullptr && rest[0] != 's'))
-        return false;  // wide strings, '*' widths and pointers are not ours
-    out->type = rest[0];
+    return number;
+}
+
+// The size prefix at the start of `*text` (h, hh, l, ll, I32, I64, w),
+// moved past.
+Conversion::Size ReadSize(std::string_view* text) {
+    using Size = Conversion::Size;
+    const struct {
+        std::string_view prefix;
+        Size size;
+    } kPrefixes[] = {{"I64", Size::kWide}, {"I32", Size::kLong}, {"ll", Size::kWide},
+                     {"hh", Size::kChar},  {"h", Size::kShort},  {"l", Size::kLong},
+                     {"w", Size::kLong}};
+    for (const auto& [prefix, size] : kPrefixes)
+        if (text->starts_with(prefix)) {
+            text->remove_prefix(prefix.size());
+            return size;
+        }
+    return Size::kDefault;
+}
+
+// False for what is not ours: wide strings, '*' widths, pointers, floating
+// point, and size prefixes that do not fit the type.
+bool ParseConversion(std::string_view text, Conversion* out) {
+    while (!text.empty() && std::strchr("-+ #0", text[0]) != nullptr) {
+        out->flags += text[0];
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9')
+        out->width = ReadNumber(&text);
+    if (!text.empty() && text[0] == '.') {
+        text.remove_prefix(1);
+        out->precision = ReadNumber(&text);
+    }
+    const bool wide_prefix = text.starts_with("l") || text.starts_with("w");
+    out->size = ReadSize(&text);
+    if (text.size() != 1 || std::strchr("diuxXocCs", text[0]) == nullptr)
+        return false;
+    out->type = text[0];
+    if (out->type == 'c' && wide_prefix && out->size == Conversion::Size::kLong)
+        out->type = 'C';  // lc, wc
+    if (out->type == 's')
+        return out->size != Conversion::Size::kLong && out->size != Conversion::Size::kWide;
+    if (out->type == 'c' || out->type == 'C')
+        return out->size != Conversion::Size::kWide;
     return true;
 }
 
@@ -120,15 +172,16 @@ class InsertArguments {
 public:
     InsertArguments(const DWORD_PTR* array, va_list* list) : array_(array), list_(list) {}
 
-    // Reads the variable arguments 1..count; `types` gives each one's
-    // conversion (0: not used by the text, read as a pointer).
+    // Reads the variable arguments 1..count, each as its insert's
+    // conversion says (one the text does not use is read as a pointer).
+    // Narrower integers and characters arrive promoted to int.
     void ReadList(const std::vector<Conversion>& conversions) {
         if (list_ == nullptr)
             return;
         for (const Conversion& c : conversions) {
             if (c.type == 's')
                 values_.push_back(reinterpret_cast<DWORD_PTR>(va_arg(*list_, const char*)));
-            else if (c.wide_integer)
+            else if (c.wide_integer())
                 values_.push_back(static_cast<DWORD_PTR>(va_arg(*list_, unsigned long long)));
             else
                 values_.push_back(static_cast<DWORD_PTR>(va_arg(*list_, unsigned int)));
@@ -146,7 +199,8 @@ private:
 };
 
 // Appends one printf conversion of `value`; false (and the last error set)
-// when it cannot be made or would pass the output's bound.
+// when it cannot be made or would pass the output's bound. The format's
+// width and precision are bounded already, so measuring it is quick.
 template <typename T>
 bool AppendPrinted(const std::string& format, T value, std::string* out) {
     const int length = std::snprintf(nullptr, 0, format.c_str(), value);
@@ -165,19 +219,72 @@ bool AppendPrinted(const std::string& format, T value, std::string* out) {
     return true;
 }
 
-// One insert, formatted.
+bool IsSigned(char type) {
+    return type == 'd' || type == 'i';
+}
+
+// An integer insert, narrowed to its size here, so the C library only ever
+// sees an int, an unsigned or a 64-bit value.
+bool AppendInteger(const Conversion& c, const std::string& format, DWORD_PTR value,
+                   std::string* out) {
+    using Size = Conversion::Size;
+    const bool is_signed = IsSigned(c.type);
+    switch (c.size) {
+        case Size::kWide:
+            return is_signed
+                       ? AppendPrinted(format + "ll" + c.type, static_cast<long long>(value), out)
+                       : AppendPrinted(format + "ll" + c.type,
+                                       static_cast<unsigned long long>(value), out);
+        case Size::kShort:
+            return is_signed
+                       ? AppendPrinted(format + c.type,
+                                       static_cast<int>(static_cast<int16_t>(value)), out)
+                       : AppendPrinted(format + c.type,
+                                       static_cast<unsigned>(static_cast<uint16_t>(value)), out);
+        case Size::kChar:
+            return is_signed
+                       ? AppendPrinted(format + c.type,
+                                       static_cast<int>(static_cast<int8_t>(value)), out)
+                       : AppendPrinted(format + c.type,
+                                       static_cast<unsigned>(static_cast<uint8_t>(value)), out);
+        default:
+            return is_signed ? AppendPrinted(format + c.type,
+                                             static_cast<int>(static_cast<int32_t>(value)), out)
+                             : AppendPrinted(format + c.type, static_cast<unsigned>(value), out);
+    }
+}
+
+// One insert, formatted. A width or an integer's precision past the
+// output's bound could only make too long an output: refused at once (122)
+// rather than padded first. A string's precision only shortens it.
 bool AppendInsert(const Conversion& c, DWORD_PTR value, std::string* out) {
-    std::string format = "%" + c.flags_and_width;
-    if (c.wide_integer && c.type != 's' && c.type != 'c')
-        format += "ll";
-    format += c.type;
+    const auto limit = static_cast<int64_t>(kMaxFormatted);
+    const bool is_text = c.type == 's' || c.type == 'c' || c.type == 'C';
+    if (c.width > limit || (!is_text && c.precision > limit)) {
+        SetError(ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    std::string format = "%" + c.flags;
+    if (c.width >= 0)
+        format += std::to_string(c.width);
+    if (c.precision >= 0) {
+        format += '.';
+        format += std::to_string(std::min(c.precision, limit + 1));
+    }
     if (c.type == 's') {
         const char* text = reinterpret_cast<const char*>(value);
-        return AppendPrinted(format, text != nullptr ? text : "", out);
+        return AppendPrinted(format + 's', text != nullptr ? text : "", out);
     }
-    if (c.wide_integer)
-        return AppendPrinted(format, static_cast<unsigned long long>(value), out);
-    return AppendPrinted(format, static_cast<unsigned>(value), out);
+    if (c.type == 'c')
+        return AppendPrinted(format + 'c', static_cast<int>(static_cast<unsigned char>(value)),
+                             out);
+    if (c.type == 'C') {
+        // A wide character in this narrow output: ASCII as itself, anything
+        // else as '?' (there are no code pages here).
+        const auto wide = static_cast<uint16_t>(value);
+        return AppendPrinted(format + 'c', wide < 0x80 ? static_cast<int>(wide) : int{'?'}, out);
+    }
+    return AppendInteger(c, format, value, out);
 }
 
 // The caller's text with its escapes and inserts: %1..%99 (with an optional
@@ -313,8 +420,13 @@ private:
 };
 
 // Hands `text` to the caller: into its buffer, or into one allocated for it.
+// An empty text is no result: 0 with ERROR_NO_WORK_DONE, and no buffer.
 DWORD Deliver(std::string_view text, DWORD flags, LPSTR buffer, DWORD size) {
     const auto length = static_cast<DWORD>(text.size());
+    if (length == 0) {
+        SetError(ERROR_NO_WORK_DONE);
+        return 0;
+    }
     if ((flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0) {
         // The size asked for is a minimum, and no buffer is larger than the
         // output's bound: a caller's huge minimum allocates nothing.
@@ -369,6 +481,22 @@ std::string_view Shaped(std::string_view text, DWORD flags) {
     return text;
 }
 
+// The largest block LocalAlloc tries to make: the machine's memory (and
+// never more than a pointer difference holds). No heap can give more.
+size_t LargestLocalBlock() {
+    static const size_t largest = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long page_size = sysconf(_SC_PAGESIZE);
+        const auto most = static_cast<size_t>(PTRDIFF_MAX);
+        if (pages <= 0 || page_size <= 0)
+            return most;
+        const auto page_count = static_cast<size_t>(pages);
+        const auto bytes_per_page = static_cast<size_t>(page_size);
+        return page_count > most / bytes_per_page ? most : page_count * bytes_per_page;
+    }();
+    return largest;
+}
+
 }  // namespace
 }  // namespace brindle::platform::native
 
@@ -387,6 +515,12 @@ void WINAPI SetLastError(DWORD dwErrCode) {
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
     if ((uFlags & ~static_cast<UINT>(LMEM_ZEROINIT)) != 0) {
         SetError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // Refused before the allocator sees it, so the answer is the same under
+    // every allocator (some end the process on an impossible request).
+    if (uBytes > LargestLocalBlock()) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     void* block = (uFlags & LMEM_ZEROINIT) != 0 ? std::calloc(uBytes ? uBytes : 1, 1)
@@ -435,6 +569,10 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
         SetError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    // The caller's pointer names a buffer only when one is allocated; a
+    // failure leaves it null, so freeing it afterwards is harmless.
+    if ((dwFlags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0)
+        *reinterpret_cast<char**>(lpBuffer) = nullptr;
     if (source == FORMAT_MESSAGE_FROM_STRING)
         return FormatFromString(dwFlags, static_cast<const char*>(lpSource), lpBuffer, nSize,
                                 Arguments);

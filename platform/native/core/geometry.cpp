@@ -21,12 +21,6 @@ namespace {
 // 0 .. 32767, as Windows does, before WM_WINDOWPOSCHANGING sees them.
 constexpr int kMinPosition = -32768;
 constexpr int kMaxPosition = 32767;
-constexpr int kMaxSize = 32767;
-
-// Internal WINDOWPOS flags: the client area kept its size or place, so the
-// default procedure sends no WM_SIZE or WM_MOVE.
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
 
 struct Frame {
     int x = 0;
@@ -267,6 +261,30 @@ POINT ClientOriginOnScreenLocked(const Window& window) {
     return origin;
 }
 
+// Keeps a window's WS_EX_TOPMOST as the window it is placed after says:
+// HWND_TOPMOST sets it, HWND_NOTOPMOST and HWND_BOTTOM clear it, anything
+// else leaves it. Only SetWindowPos changes it. True when it changed.
+bool PlaceInZOrderLocked(Window& window, HWND after, UINT flags) {
+    if ((flags & SWP_NOZORDER) != 0)
+        return false;
+    const DWORD old = window.ex_style;
+    if (after == HWND_TOPMOST)
+        window.ex_style |= WS_EX_TOPMOST;
+    else if (after == HWND_NOTOPMOST || after == HWND_BOTTOM)
+        window.ex_style &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+    return window.ex_style != old;
+}
+
+// Whether a SetWindowPos changes anything a window procedure hears of in
+// WM_WINDOWPOSCHANGED: its place, size, visibility, frame, z-order or parent.
+struct PositionChange {
+    bool moved = false;
+    bool resized = false;
+    bool shown = false;
+    bool hidden = false;
+    bool any() const { return moved || resized || shown || hidden; }
+};
+
 BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND after, int x, int y,
                         int cx, int cy, UINT flags) {
     Window* window = FindWindowLocked(hwnd);
@@ -280,8 +298,8 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
                      after,
                      std::clamp(x, kMinPosition, kMaxPosition),
                      std::clamp(y, kMinPosition, kMaxPosition),
-                     std::clamp(cx, 0, kMaxSize),
-                     std::clamp(cy, 0, kMaxSize),
+                     std::clamp(cx, 0, kMaxWindowSize),
+                     std::clamp(cy, 0, kMaxWindowSize),
                      flags};
     if ((flags & SWP_NOMOVE) != 0) {
         pos.x = old_window.left;
@@ -296,14 +314,37 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
         if ((window = FindWindowLocked(hwnd)) == nullptr)
             return FALSE;
     }
+    // What the procedure left in the WINDOWPOS is what happens, its flags
+    // included; whatever it asks for, a size stays within 0 .. 32767.
+    flags = pos.flags & ~(kSwpParentChanged | kNoClientSize | kNoClientMove);
+    pos.flags = flags;
+    if ((flags & SWP_NOMOVE) != 0) {
+        pos.x = old_window.left;
+        pos.y = old_window.top;
+    }
+    if ((flags & SWP_NOSIZE) != 0) {
+        pos.cx = RectWidth(old_window);
+        pos.cy = RectHeight(old_window);
+    }
+    pos.cx = std::clamp(pos.cx, 0, kMaxWindowSize);
+    pos.cy = std::clamp(pos.cy, 0, kMaxWindowSize);
     const RECT new_window = RectOf(pos);
-    RECT new_client = old_client;
-    new_client.left = ClampToInt(int64_t{old_client.left} + new_window.left - old_window.left);
-    new_client.right = ClampToInt(int64_t{old_client.right} + new_window.left - old_window.left);
-    new_client.top = ClampToInt(int64_t{old_client.top} + new_window.top - old_window.top);
-    new_client.bottom = ClampToInt(int64_t{old_client.bottom} + new_window.top - old_window.top);
+    const bool visible = (window->style & WS_VISIBLE) != 0;
+    PositionChange change;
+    change.moved = new_window.left != old_window.left || new_window.top != old_window.top;
+    change.resized = !SameSize(old_window, new_window);
+    change.shown = (flags & SWP_SHOWWINDOW) != 0 && !visible;
+    change.hidden = (flags & SWP_HIDEWINDOW) != 0 && visible;
+    const bool restacked = PlaceInZOrderLocked(*window, pos.hwndInsertAfter, flags);
+    const bool framed = (flags & SWP_FRAMECHANGED) != 0;
+
+    // The client area moves with the window, worked out in 64 bits.
+    const int64_t dx = int64_t{new_window.left} - old_window.left;
+    const int64_t dy = int64_t{new_window.top} - old_window.top;
+    RECT new_client = {ClampToInt(old_client.left + dx), ClampToInt(old_client.top + dy),
+                       ClampToInt(old_client.right + dx), ClampToInt(old_client.bottom + dy)};
     window->window_rect = new_window;
-    if (!SameSize(old_window, new_window) || (flags & SWP_FRAMECHANGED) != 0) {
+    if (change.resized || framed) {
         NCCALCSIZE_PARAMS params = {{new_window, old_window, old_client}, &pos};
         SendLocked(lock, hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
         if ((window = FindWindowLocked(hwnd)) == nullptr)
@@ -312,7 +353,8 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
     }
     window->client_rect = new_client;
     // A top-level window is activated unless the flags say otherwise; a
-    // child hears WM_CHILDACTIVATE instead.
+    // child hears WM_CHILDACTIVATE instead. Either happens even when
+    // nothing else changes.
     if ((flags & SWP_NOACTIVATE) == 0) {
         if ((window->style & WS_CHILD) == 0)
             ActivateLocked(lock, hwnd);
@@ -321,29 +363,34 @@ BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND afte
         if ((window = FindWindowLocked(hwnd)) == nullptr)
             return FALSE;
     }
-    if ((pos.flags & SWP_SHOWWINDOW) != 0)
+    if (change.shown)
         window->style |= WS_VISIBLE;
-    if ((pos.flags & SWP_HIDEWINDOW) != 0)
+    if (change.hidden)
         window->style &= ~static_cast<DWORD>(WS_VISIBLE);
     ResizePixelsLocked(*window);
-    if ((pos.flags & SWP_NOREDRAW) == 0) {
-        if ((pos.flags & SWP_SHOWWINDOW) != 0)
+    if ((flags & SWP_NOREDRAW) == 0) {
+        if (change.shown)
             InvalidateLocked(*window);
         else if (!SameSize(old_client, new_client))
             InvalidateResizedLocked(*window, old_client, new_client);
     }
     SyncDisplayLocked(*window);
     // A window coming onto the screen has its background erased at once.
-    if ((pos.flags & SWP_SHOWWINDOW) != 0 && (pos.flags & SWP_NOREDRAW) == 0) {
+    if (change.shown && (flags & SWP_NOREDRAW) == 0) {
         EraseNowLocked(lock, hwnd);
         if ((window = FindWindowLocked(hwnd)) == nullptr)
             return FALSE;
     }
     // Children on the display move with their parent; only top-level
     // windows are mirrored, so nothing more to tell the backend.
-    if (SameSize(old_client, new_client) && !window->size_kind_changed)
-        pos.flags |= kNoClientSize;
+    // WM_WINDOWPOSCHANGED is for a window that did change; WM_SIZE tells a
+    // new minimised, maximised or restored state even when the size stays.
+    const bool kind_changed = window->size_kind_changed;
     window->size_kind_changed = false;
+    if (!change.any() && !restacked && !framed && !reparented && !kind_changed)
+        return TRUE;
+    if (SameSize(old_client, new_client) && !kind_changed)
+        pos.flags |= kNoClientSize;
     if (old_client.left == new_client.left && old_client.top == new_client.top && !reparented)
         pos.flags |= kNoClientMove;
     SendLocked(lock, hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
@@ -366,9 +413,11 @@ BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command
     const bool state_changes = state != window->shown;
     if (show == was_visible && !state_changes)
         return was_visible ? TRUE : FALSE;
+    // Activation goes by the style: a WS_CHILD window, even one whose parent
+    // is the desktop, is not activated.
     const bool activate = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
                           command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE &&
-                          command != SW_FORCEMINIMIZE && IsTopLevel(*window);
+                          command != SW_FORCEMINIMIZE && (window->style & WS_CHILD) == 0;
     RECT place = window->window_rect;
     if (state_changes) {
         if (window->shown == Window::Shown::kNormal)

@@ -129,12 +129,31 @@ BOOL BadPointer() {
     return FALSE;
 }
 
-// The character a key makes, for the keys that make one; 0 for none.
+// The US layout's punctuation: each key's character, and with Shift.
+struct KeyCharacters {
+    UINT key;
+    char plain;
+    char shifted;
+};
+constexpr KeyCharacters kPunctuation[] = {
+    {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
+    {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
+    {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},
+};
+// The digit keys with Shift, '0' first.
+constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+
+// The character a key makes on the US layout, for the keys that make one;
+// 0 for none.
 WPARAM CharacterOf(UINT key, bool shift) {
     if (key >= 'A' && key <= 'Z')
         return shift ? key : key - 'A' + 'a';
-    if (key >= '0' && key <= '9' && !shift)
-        return key;
+    if (key >= '0' && key <= '9')
+        return shift ? static_cast<WPARAM>(kShiftedDigits[key - '0']) : key;
+    for (const KeyCharacters& k : kPunctuation)
+        if (k.key == key)
+            return static_cast<unsigned char>(shift ? k.shifted : k.plain);
     switch (key) {
         case VK_SPACE:
             return ' ';

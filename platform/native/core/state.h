@@ -130,8 +130,8 @@ struct Window : Object {
     LONG_PTR user_data = 0;
     LONG_PTR id = 0;
     HINSTANCE instance = nullptr;
-    HWND parent = nullptr;  // child windows: the parent; top-level: null
-    HWND owner = nullptr;   // top-level windows only
+    HWND parent = nullptr;  // the parent; null for the desktop (top-level)
+    HWND owner = nullptr;   // made owned, or null; SetParent keeps it
     DWORD thread = 0;
     // Both in the parent's client coordinates (the screen's for top-level).
     RECT window_rect = {};
@@ -275,6 +275,9 @@ struct Queue {
     std::array<BYTE, 256> key_state = {};
     std::vector<Timer> timers;
     UINT_PTR next_timer_id = 0x7FFF;
+    // The key whose release opens the keyboard menu (VK_MENU or VK_F10,
+    // pressed with no other key since); 0 for none.
+    UINT menu_key = 0;
 };
 
 // Posted messages a queue holds at most, as Windows' default quota.
@@ -412,6 +415,13 @@ bool StoreTextLocked(Window& window, const char* text);
 // alone, tells SetWindowPosLocked that the window has a new parent, so its
 // client area moved even where its coordinates did not.
 constexpr UINT kSwpParentChanged = 0x00100000;
+// Internal WINDOWPOS flags: the client area kept its size or place, so the
+// default procedure sends no WM_SIZE or WM_MOVE.
+constexpr UINT kNoClientSize = 0x0800;
+constexpr UINT kNoClientMove = 0x1000;
+// The largest window side SetWindowPos and the tracking sizes give, as on
+// Windows, whatever a procedure answers.
+constexpr int kMaxWindowSize = 32767;
 BOOL SetWindowPosLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, HWND after, int x, int y,
                         int cx, int cy, UINT flags);
 BOOL ShowWindowLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int command);

@@ -28,6 +28,21 @@ struct Placement {
     int x, y, cx, cy;
 };
 
+// A size kept within the tracking sizes a procedure gave, the least
+// winning; whatever they are, the result stays within 0 .. 32767.
+int TrackedSize(int size, LONG min_track, LONG max_track) {
+    const int least = std::clamp<LONG>(min_track, 0, kMaxWindowSize);
+    const int most = std::clamp<LONG>(max_track, 0, kMaxWindowSize);
+    return std::clamp(size, least, std::max(least, most));
+}
+
+// The show command of a visible window's creation: CW_USEDEFAULT as an
+// overlapped window's x makes y the command (unless y is CW_USEDEFAULT
+// too), as CreateWindowExA documents; otherwise SW_SHOW.
+int CreationShowCommand(DWORD style, int x, int y) {
+    return IsOverlapped(style) && x == CW_USEDEFAULT && y != CW_USEDEFAULT ? y : SW_SHOW;
+}
+
 // CW_USEDEFAULT lets the system place only overlapped windows; a pop-up or
 // a child goes to (0, 0).
 Placement DefaultPlacementLocked(DWORD style, int x, int y, int cx, int cy) {
@@ -201,7 +216,7 @@ Window* AllocateWindowLocked(const WindowClass& window_class) {
 // The creation messages, from WM_GETMINMAXINFO to the show; the window is
 // registered. Null when the window refused or is gone.
 HWND SendCreationLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, CREATESTRUCTA& create,
-                        bool visible) {
+                        bool visible, int show_command) {
     Window* window = PeekWindowLocked(hwnd);
     auto fail = [&]() -> HWND {
         if (Window* half = PeekWindowLocked(hwnd); half != nullptr && !half->destroying)
@@ -214,10 +229,8 @@ HWND SendCreationLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, CREATESTR
         SendLocked(lock, hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
         if ((window = PeekWindowLocked(hwnd)) == nullptr)
             return nullptr;
-        create.cx = std::clamp<int>(create.cx, info.ptMinTrackSize.x,
-                                    std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
-        create.cy = std::clamp<int>(create.cy, info.ptMinTrackSize.y,
-                                    std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+        create.cx = TrackedSize(create.cx, info.ptMinTrackSize.x, info.ptMaxTrackSize.x);
+        create.cy = TrackedSize(create.cy, info.ptMinTrackSize.y, info.ptMaxTrackSize.y);
         window->window_rect.right = AddSaturated(window->window_rect.left, create.cx);
         window->window_rect.bottom = AddSaturated(window->window_rect.top, create.cy);
         window->client_rect = window->window_rect;
@@ -254,7 +267,7 @@ HWND SendCreationLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, CREATESTR
     if ((style & WS_CHILD) != 0 && PeekWindowLocked(hwnd) != nullptr)
         NotifyParentLocked(lock, hwnd, WM_CREATE);
     if (visible && PeekWindowLocked(hwnd) != nullptr)
-        ShowWindowLocked(lock, hwnd, SW_SHOW);
+        ShowWindowLocked(lock, hwnd, show_command);
     return PeekWindowLocked(hwnd) != nullptr ? hwnd : nullptr;
 }
 
@@ -265,6 +278,7 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
     if (window_class == nullptr)
         return nullptr;
     const bool visible = (style & WS_VISIBLE) != 0;
+    const int show_command = CreationShowCommand(style, x, y);
     // Every top-level window clips its siblings; an overlapped one always
     // has a caption.
     if ((style & WS_CHILD) == 0)
@@ -302,7 +316,7 @@ HWND CreateLocked(std::unique_lock<std::mutex>& lock, DWORD ex_style, LPCSTR cla
                             place.y,     place.x,    static_cast<LONG>(style),
                             window_name, class_name, ex_style};
     try {
-        return SendCreationLocked(lock, hwnd, create, visible);
+        return SendCreationLocked(lock, hwnd, create, visible, show_command);
     } catch (...) {
         // A procedure threw: the caller never sees the handle, so the
         // half-made window goes (with its WM_DESTROY and WM_NCDESTROY)
@@ -398,6 +412,15 @@ LONG_PTR SetValueLocked(std::unique_lock<std::mutex>& lock, HWND hwnd, int index
                    reinterpret_cast<LPARAM>(&change));
         if ((window = FindWindowLocked(hwnd)) == nullptr)
             return 0;
+        // The procedure's style stands, but for what no one changes here: a
+        // top-level window keeps WS_CLIPSIBLINGS, and WS_EX_TOPMOST moves
+        // only with SetWindowPos.
+        const DWORD current = index == GWL_STYLE ? window->style : window->ex_style;
+        if (index == GWL_STYLE && IsTopLevel(*window))
+            change.styleNew |= WS_CLIPSIBLINGS;
+        if (index == GWL_EXSTYLE)
+            change.styleNew =
+                (change.styleNew & ~static_cast<DWORD>(WS_EX_TOPMOST)) | (current & WS_EX_TOPMOST);
         (index == GWL_STYLE ? window->style : window->ex_style) = change.styleNew;
         SendLocked(lock, hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(&change));
@@ -685,13 +708,16 @@ int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
     return static_cast<int>(count);
 }
 
+// As documented: a WS_CHILD window's parent (the desktop window for one
+// SetParent put there), a WS_POPUP window's owner, and null for any other,
+// whatever SetParent has done to it.
 HWND WINAPI GetParent(HWND hWnd) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     Window* window = FindWindowLocked(hWnd);
     if (window == nullptr)
         return nullptr;
-    if (window->parent != nullptr)
-        return window->parent;
+    if ((window->style & WS_CHILD) != 0)
+        return window->parent != nullptr ? window->parent : kDesktopWindow;
     return (window->style & WS_POPUP) != 0 ? window->owner : nullptr;
 }
 
@@ -713,10 +739,10 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
             return nullptr;
         }
     }
-    // A top-level window's parent was the desktop window.
+    // A top-level window's parent was the desktop window. The owner stays,
+    // as Wine keeps it.
     const HWND old = window->parent != nullptr ? window->parent : kDesktopWindow;
     window->parent = hWndNewParent;
-    window->owner = nullptr;
     // The window keeps its place in its (new) parent's client coordinates,
     // which SetWindowPos reports as a move.
     SyncDisplayLocked(*window);

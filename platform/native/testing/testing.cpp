@@ -126,6 +126,7 @@ void Reset() {
         queue->key_state.fill(0);
         queue->input.clear();
         queue->timers.clear();
+        queue->menu_key = 0;
     }
     TestState& tests = Tests();
     for (size_t i = 0; i < kCalls; ++i) {

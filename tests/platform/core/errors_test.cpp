@@ -236,6 +236,88 @@ TEST_F(ErrorTest, FormatMessageFormatsTheCallersString) {
     EXPECT_EQ(FromStringVarArgs("%1 is %2!d!", "seven", 7), "seven is 7");
 }
 
+// An insert's conversion is printf's, size prefixes included: h narrows
+// to 16 bits, hh to 8, l and I32 to 32, ll and I64 take all 64 bits of an
+// array element; lc is a wide character.
+TEST_F(ErrorTest, FormatMessageInsertsHonourTheirSizePrefixes) {
+    const DWORD_PTR arguments[] = {0x12345,       0xFFFF, 0x8000, 0x1FFFFFFFFull,
+                                   ~DWORD_PTR{0}, 0x41,   0x80,   0x1FF};
+    const struct {
+        const char* format;
+        const char* expected;
+        const char* wine;  // Wine's answer where it departs; null otherwise
+    } cases[] = {
+        {"%1!hd!", "9029", nullptr},
+        {"%2!hd! %2!hi!", "-1 -1", nullptr},
+        {"%1!hu! %1!hx! %1!hX!", "9029 2345 2345", nullptr},
+        {"%3!hd! %3!hu!", "-32768 32768", nullptr},
+        {"%2!ho!", "177777", nullptr},
+        {"%4!lu! %4!ld! %4!lx!", "4294967295 -1 ffffffff", nullptr},
+        {"%4!I32u!", "4294967295", nullptr},
+        {"%4!llu! %4!llx! %4!I64u! %4!I64x!", "8589934591 1ffffffff 8589934591 1ffffffff", nullptr},
+        {"%5!I64d! %5!lld! %5!d! %5!u!", "-1 -1 -1 4294967295", nullptr},
+        {"%6!c!%6!hc!%6!lc!", "AAA", nullptr},
+        {"%1!08hx!|%3!-8hd!|", "00002345|-32768  |", nullptr},
+        // printf's hh is a char; Wine reads it as h.
+        {"%7!hhd! %8!hhu!", "-128 255", "128 511"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = FromString(c.format, FORMAT_MESSAGE_ARGUMENT_ARRAY, arguments);
+#if defined(_WIN32)
+        if (c.wine != nullptr && got == c.wine)
+            continue;
+#endif
+        EXPECT_EQ(got, c.expected) << c.format;
+    }
+    // From the caller's variable arguments, where narrow values arrive as ints.
+    EXPECT_EQ(
+        FromStringVarArgs("%1!hd! %2!hu! %3!I64x! %4!d!", 0x12345, 0x1FFFF, 0x123456789ull, 5),
+        "9029 65535 123456789 5");
+}
+
+// Wide strings are not formatted here (see the departures); nor are size
+// prefixes printf does not give the type.
+#if !defined(_WIN32)
+TEST_F(ErrorTest, FormatMessageRefusesWideStringsAndMismatchedPrefixes) {
+    const DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>("text")};
+    for (const char* format : {"%1!ls!", "%1!ws!", "%1!S!", "%1!lls!", "%1!I64c!", "%1!zu!"}) {
+        SetLastError(0);
+        EXPECT_EQ(FromString(format, FORMAT_MESSAGE_ARGUMENT_ARRAY, arguments), "<failed>")
+            << format;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << format;
+    }
+}
+#endif
+
+// An empty result is no result: 0 with ERROR_NO_WORK_DONE, no buffer
+// allocated, and the caller's buffer untouched.
+TEST_F(ErrorTest, FormatMessageGivesNoBufferForAnEmptyResult) {
+#if !defined(_WIN32)
+    const int blocks_before = brindle::platform::testing::Live().local_allocations;
+#endif
+    for (const char* format : {"", "%0", "%0abc"}) {
+        char* allocated = reinterpret_cast<char*>(&allocated);  // not null, not a block
+        SetLastError(0);
+        EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                 format, 0, 0, reinterpret_cast<LPSTR>(&allocated), 0, nullptr),
+                  0u)
+            << format;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_WORK_DONE)) << format;
+        EXPECT_EQ(allocated, nullptr) << format;
+        char buffer[8] = "unset";
+        SetLastError(0);
+        EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_STRING, format, 0, 0, buffer, sizeof buffer,
+                                 nullptr),
+                  0u)
+            << format;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_WORK_DONE)) << format;
+        EXPECT_STREQ(buffer, "unset") << format;
+    }
+#if !defined(_WIN32)
+    EXPECT_EQ(brindle::platform::testing::Live().local_allocations, blocks_before);
+#endif
+}
+
 TEST_F(ErrorTest, FormatMessageFromAStringCanAllocateTheBuffer) {
     const DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>("world")};
     char* buffer = nullptr;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -21,10 +23,6 @@ using hardening::ScopedClass;
 
 LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcA(hwnd, message, wparam, lparam);
-}
-
-[[maybe_unused]] int64_t Saturated(int64_t value) {
-    return std::clamp<int64_t>(value, INT_MIN, INT_MAX);
 }
 
 // ---------------------------------------------------------------------------
@@ -339,9 +337,9 @@ INSTANTIATE_TEST_SUITE_P(Extremes, MovePlacement,
                                                      Rect(100, 100, 100, 100)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A procedure may put any values in the WINDOWPOS; the edges then stop at
-// INT_MAX rather than wrap. (Windows documents nothing; Wine refuses such a
-// rectangle and SetWindowPos fails.)
+// A procedure may put any values in the WINDOWPOS; the size stays within
+// 0 .. 32767 and the edges stop at INT_MAX rather than wrap. (Windows
+// documents nothing; Wine refuses such a rectangle and SetWindowPos fails.)
 TEST(HostileRectangles, AProcedureAskingForExtremesGetsSaturatedEdges) {
     g_watch = {};
     ScopedClass window_class("HostileAsk", WatchingProc);
@@ -362,13 +360,103 @@ TEST(HostileRectangles, AProcedureAskingForExtremesGetsSaturatedEdges) {
     ASSERT_TRUE(GetWindowRect(hwnd, &window));
     ASSERT_TRUE(GetClientRect(hwnd, &client));
     EXPECT_EQ(EdgesOf(window),
-              EdgesOf(Rect(INT_MAX - 10, INT_MIN, Saturated(int64_t{INT_MAX} - 10 + INT_MAX),
-                           int64_t{INT_MIN} + INT_MAX)));
-    EXPECT_EQ(EdgesOf(client), EdgesOf(Rect(0, 0, 10, INT_MAX)));
+              EdgesOf(Rect(INT_MAX - 10, INT_MIN, INT_MAX, int64_t{INT_MIN} + 32767)));
+    EXPECT_EQ(EdgesOf(client), EdgesOf(Rect(0, 0, 10, 32767)));
 #else
     (void)moved;
 #endif
 }
+
+// A procedure answering WM_WINDOWPOSCHANGING with a negative or huge size
+// never gives the window a negative one: here the size becomes 0 .. 32767;
+// Wine fails SetWindowPos for a negative size and takes a huge one.
+TEST(HostileRectangles, NoAnswerToWindowPosChangingMakesASizeNegative) {
+    const struct {
+        int cx, cy;
+        RECT ours;  // the window rectangle natively
+    } cases[] = {
+        {-50, -60, {0, 0, 0, 0}},
+        {INT_MIN, INT_MIN, {0, 0, 0, 0}},
+        {100000, 40000, {0, 0, 32767, 32767}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cx) + " x " + std::to_string(c.cy));
+        g_watch = {};
+        ScopedClass window_class("HostileAskSize", WatchingProc);
+        HWND hwnd = window_class.Make(WS_POPUP, 0, 0, 100, 100);
+        ASSERT_NE(hwnd, nullptr);
+        g_watch.replace = true;
+        g_watch.replacement = {nullptr, nullptr, 0, 0, c.cx, c.cy, 0};
+        const BOOL done = SetWindowPos(hwnd, nullptr, 0, 0, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+        g_watch.replace = false;
+        RECT window = {};
+        RECT client = {};
+        ASSERT_TRUE(GetWindowRect(hwnd, &window));
+        ASSERT_TRUE(GetClientRect(hwnd, &client));
+        EXPECT_GE(window.right, window.left);
+        EXPECT_GE(window.bottom, window.top);
+        EXPECT_GE(client.right, 0);
+        EXPECT_GE(client.bottom, 0);
+#if !defined(_WIN32)
+        EXPECT_TRUE(done);
+        EXPECT_EQ(EdgesOf(window), EdgesOf(c.ours));
+#else
+        (void)done;
+#endif
+    }
+}
+
+// The tracking sizes a procedure answers WM_GETMINMAXINFO with bound the
+// size, the least winning, but no answer makes it negative; here none makes
+// it pass 32767 either (Wine takes a huge least size as it is).
+struct Tracking {
+    const char* name;
+    LONG least, most;
+    int size;     // the window's side natively, at creation and after a resize
+    bool shared;  // Wine gives the same
+};
+Tracking g_tracking;
+
+LRESULT CALLBACK TrackingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_GETMINMAXINFO) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+        info->ptMinTrackSize = {g_tracking.least, g_tracking.least};
+        info->ptMaxTrackSize = {g_tracking.most, g_tracking.most};
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+class TrackingSizes : public ::testing::TestWithParam<Tracking> {};
+
+TEST_P(TrackingSizes, NeverMakeASizeNegative) {
+    g_tracking = GetParam();
+    ScopedClass window_class("HostileTracking", TrackingProc);
+    HWND hwnd = window_class.Make(WS_OVERLAPPED, 10, 10, 300, 300);
+    ASSERT_NE(hwnd, nullptr) << GetLastError();
+    for (const char* when : {"created", "resized"}) {
+        SCOPED_TRACE(when);
+        RECT window = {};
+        ASSERT_TRUE(GetWindowRect(hwnd, &window));
+        const int64_t width = int64_t{window.right} - window.left;
+        const int64_t height = int64_t{window.bottom} - window.top;
+        EXPECT_GE(width, 0);
+        EXPECT_GE(height, 0);
+        if (!kWindows || GetParam().shared) {
+            EXPECT_EQ(width, GetParam().size);
+            EXPECT_EQ(height, GetParam().size);
+        }
+        SetWindowPos(hwnd, nullptr, 0, 0, 301, 301, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TrackingSizes,
+                         ::testing::Values(Tracking{"Negative", -500, -100, 0, true},
+                                           Tracking{"Least", INT_MIN, INT_MIN, 0, true},
+                                           Tracking{"LeastAboveMost", 50, 40, 50, true},
+                                           Tracking{"HugeLeast", 100000, 200000, 32767, false},
+                                           Tracking{"Greatest", INT_MAX, INT_MAX, 32767, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A child far inside its parent: Windows documents nothing; Wine's screen
 // rectangle wraps past INT_MAX, ours stops there.
@@ -584,6 +672,71 @@ TEST(HostileAccelerators, CountsOutsideTheDocumentedRangeFail) {
             EXPECT_TRUE(DestroyAcceleratorTable(table));
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// FormatMessageA and LocalAlloc.
+
+// A width, or an integer's precision, that no output could hold is refused
+// at once (122), never padded out first; a string's precision only shortens
+// the string. The caller's pointer is null after a refusal.
+TEST(HostileFormatMessage, HugeWidthsAndPrecisionsAreRefusedAtOnce) {
+    const DWORD_PTR arguments[] = {42, reinterpret_cast<DWORD_PTR>("text")};
+    const struct {
+        const char* format;
+        const char* expected;  // null: refused with 122
+    } cases[] = {
+        {"%1!999999999d!", nullptr},
+        {"%2!2147483646s!", nullptr},
+        {"%1!.2147483646u!", nullptr},
+        {"%1!99999999999d!", nullptr},
+        {"%1!-70000d!", nullptr},
+        {"%1!0100000d!", nullptr},
+        {"%1!.70000x!", nullptr},
+        {"%2!70000s!", nullptr},
+        {"%2!.2147483646s!", "text"},
+        {"%2!.99999999999s!", "text"},
+        {"%2!.2s!", "te"},
+        {"%1!5d!|", "   42|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        char* buffer = reinterpret_cast<char*>(&buffer);
+        SetLastError(0);
+        const DWORD length =
+            FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                               FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                           c.format, 0, 0, reinterpret_cast<LPSTR>(&buffer), 0,
+                           reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(arguments)));
+        if (c.expected == nullptr) {
+            EXPECT_EQ(length, 0u);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+            EXPECT_EQ(buffer, nullptr);
+            continue;
+        }
+        ASSERT_EQ(length, std::strlen(c.expected)) << GetLastError();
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_STREQ(buffer, c.expected);
+        LocalFree(buffer);
+    }
+}
+
+// Sizes no heap can give are refused with 8, the same under every
+// allocator (an allocator may end the process on such a request).
+TEST(HostileLocalAlloc, SizesNoHeapCanGiveAreRefused) {
+    const SIZE_T sizes[] = {~SIZE_T{0}, ~SIZE_T{0} - 4095, SIZE_T{1} << 62, SIZE_T{1} << 47};
+    for (const SIZE_T size : sizes) {
+        for (const UINT flags : {UINT{LMEM_FIXED}, UINT{LPTR}}) {
+            SCOPED_TRACE(std::to_string(size) + " flags " + std::to_string(flags));
+            SetLastError(0);
+            EXPECT_EQ(LocalAlloc(flags, size), nullptr);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+        }
+    }
+    HLOCAL small = LocalAlloc(LPTR, 64);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(static_cast<const unsigned char*>(small)[63], 0);
+    EXPECT_EQ(LocalFree(small), nullptr);
 }
 
 // ---------------------------------------------------------------------------

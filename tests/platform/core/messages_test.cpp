@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/core/support.h"
 
@@ -406,6 +407,163 @@ TEST_F(MessageTest, TranslateMessageMakesTheKeypadsOperatorsAndPoint) {
         EXPECT_FALSE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
     }
 }
+
+// Shift held or released, as TranslateMessage reads it: natively the
+// thread's key state follows the keys it retrieves from the user; on
+// Windows it is set directly.
+void HoldShift(HWND hwnd, bool down) {
+#if defined(_WIN32)
+    (void)hwnd;
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(state);
+#else
+    if (down)
+        brindle::platform::testing::KeyDown(hwnd, VK_SHIFT);
+    else
+        brindle::platform::testing::KeyUp(hwnd, VK_SHIFT);
+    MSG msg;
+    PeekMessageA(&msg, hwnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+#endif
+}
+
+// The US layout's punctuation keys and its digits make their characters,
+// plain and with Shift.
+TEST_F(MessageTest, TranslateMessageMakesTheUsLayoutsPunctuation) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    struct Key {
+        UINT key;
+        LPARAM scan;
+        char plain;
+        char shifted;
+    };
+    const Key keys[] = {
+        {VK_OEM_1, 0x27, ';', ':'},      {VK_OEM_PLUS, 0x0D, '=', '+'},
+        {VK_OEM_COMMA, 0x33, ',', '<'},  {VK_OEM_MINUS, 0x0C, '-', '_'},
+        {VK_OEM_PERIOD, 0x34, '.', '>'}, {VK_OEM_2, 0x35, '/', '?'},
+        {VK_OEM_3, 0x29, '`', '~'},      {VK_OEM_4, 0x1A, '[', '{'},
+        {VK_OEM_5, 0x2B, '\\', '|'},     {VK_OEM_6, 0x1B, ']', '}'},
+        {VK_OEM_7, 0x28, '\'', '"'},     {'1', 0x02, '1', '!'},
+        {'2', 0x03, '2', '@'},           {'5', 0x06, '5', '%'},
+        {'9', 0x0A, '9', '('},           {'0', 0x0B, '0', ')'},
+    };
+    for (const bool shift : {false, true}) {
+        HoldShift(hwnd, shift);
+        for (const Key& k : keys) {
+            const char expected = shift ? k.shifted : k.plain;
+            SCOPED_TRACE(std::string(1, expected));
+            const MSG key = {hwnd, WM_KEYDOWN, k.key, 1 | (k.scan << 16), 0, {0, 0}};
+            EXPECT_TRUE(TranslateMessage(&key));
+            MSG msg = {};
+            ASSERT_TRUE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
+            EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR));
+            EXPECT_EQ(msg.wParam, static_cast<WPARAM>(static_cast<unsigned char>(expected)));
+            EXPECT_FALSE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
+        }
+    }
+    HoldShift(hwnd, false);
+}
+
+// Releasing F10, or Alt pressed alone, reaches DefWindowProcA, which sends
+// WM_SYSCOMMAND / SC_KEYMENU to the top-level window (the test answers it,
+// so no menu loop starts). Another key between press and release, or a
+// release without its press, opens nothing.
+struct KeyEvent {
+    bool to_child;
+    UINT message;
+    WPARAM key;
+    LPARAM lparam;
+};
+
+constexpr LPARAM kAltBit = LPARAM{1} << 29;
+constexpr LPARAM kReleaseBits = LPARAM{3} << 30;
+constexpr LPARAM kAltScan = LPARAM{0x38} << 16;
+constexpr LPARAM kF10Scan = LPARAM{0x44} << 16;
+constexpr LPARAM kAScan = LPARAM{0x1E} << 16;
+
+constexpr KeyEvent AltDown(bool child = false) {
+    return {child, WM_SYSKEYDOWN, VK_MENU, 1 | kAltScan | kAltBit};
+}
+constexpr KeyEvent AltUp(bool child = false) {
+    return {child, WM_SYSKEYUP, VK_MENU, 1 | kAltScan | kReleaseBits};
+}
+
+struct KeyMenuCase {
+    const char* name;
+    std::vector<KeyEvent> keys;
+    bool opens;  // the top-level window gets SC_KEYMENU at the last release
+};
+
+class KeyMenuTest : public PlatformTest, public ::testing::WithParamInterface<KeyMenuCase> {};
+
+TEST_P(KeyMenuTest, OpensTheMenuOnlyForAKeyReleasedAlone) {
+    HWND top = MakeWindow(WS_OVERLAPPED | WS_SYSMENU);
+    ASSERT_NE(top, nullptr);
+    HWND child = MakeWindow(WS_CHILD, top, WS_EX_NOPARENTNOTIFY, 40, 30);
+    ASSERT_NE(child, nullptr);
+    recorder_.answers[WM_SYSCOMMAND] = 0;
+    recorder_.Clear();
+    std::vector<Expected> expected;
+    for (const KeyEvent& k : GetParam().keys) {
+        SendMessageA(k.to_child ? child : top, k.message, k.key, k.lparam);
+        expected.push_back({k.message, (k.to_child ? kChild : 0u) | kWParam, k.key});
+    }
+    if (GetParam().opens)
+        expected.push_back({WM_SYSCOMMAND, kDefProc | kWParam | kLParam, SC_KEYMENU, 0});
+    EXPECT_TRUE(MatchesSequence(recorder_, {top, nullptr, child}, expected));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << msg.message;
+}
+
+const KeyMenuCase kKeyMenuCases[] = {
+    {"AltAlone", {AltDown(), AltUp()}, true},
+    {"AltReleasedAsAPlainKey",
+     {AltDown(), {false, WM_KEYUP, VK_MENU, 1 | kAltScan | kReleaseBits}},
+     true},
+    {"F10",
+     {{false, WM_SYSKEYDOWN, VK_F10, 1 | kF10Scan},
+      {false, WM_SYSKEYUP, VK_F10, 1 | kF10Scan | kReleaseBits}},
+     true},
+    {"F10AsAPlainKey",
+     {{false, WM_KEYDOWN, VK_F10, 1 | kF10Scan},
+      {false, WM_KEYUP, VK_F10, 1 | kF10Scan | kReleaseBits}},
+     true},
+    {"FromAChildToItsTopLevelWindow", {AltDown(true), AltUp(true)}, true},
+    {"PressedOnOneWindowReleasedOnAnother", {AltDown(), AltUp(true)}, true},
+    {"AltWithALetter",
+     {AltDown(),
+      {false, WM_SYSKEYDOWN, 'A', 1 | kAScan | kAltBit},
+      {false, WM_SYSKEYUP, 'A', 1 | kAScan | kAltBit | kReleaseBits},
+      AltUp()},
+     false},
+    {"AltThenF10",
+     {AltDown(),
+      {false, WM_SYSKEYDOWN, VK_F10, 1 | kF10Scan | kAltBit},
+      {false, WM_SYSKEYUP, VK_F10, 1 | kF10Scan | kAltBit | kReleaseBits}},
+     false},
+    {"AltWithoutItsContextBit",
+     {{false, WM_KEYDOWN, VK_MENU, 1 | kAltScan},
+      {false, WM_KEYUP, VK_MENU, 1 | kAltScan | kReleaseBits}},
+     false},
+    {"ReleasesWithoutPresses",
+     {AltUp(), {false, WM_KEYUP, VK_F10, 1 | kF10Scan | kReleaseBits}},
+     false},
+    {"ShiftThenAltReleased",
+     {{false, WM_SYSKEYDOWN, VK_SHIFT, 1 | (LPARAM{0x2A} << 16) | kAltBit}, AltUp()},
+     false},
+#if !defined(_WIN32)
+    // Holding Alt repeats its press; it is still Alt alone. (Wine forgets
+    // the press at its first repeat.)
+    {"AltHeldDown",
+     {AltDown(), {false, WM_SYSKEYDOWN, VK_MENU, AltDown().lparam | (LPARAM{1} << 30)}, AltUp()},
+     true},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyMenuTest, ::testing::ValuesIn(kKeyMenuCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The default background erase erases only with a class brush, and the
 // default hit test knows the client area, the caption and the outside.

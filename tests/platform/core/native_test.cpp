@@ -592,6 +592,17 @@ TEST_F(HookTest, EveryCodeTheImplementationSetsHasASystemText) {
         EXPECT_EQ(std::string(text + length - 2), "\r\n") << code;
         EXPECT_EQ(LocalFree(text), nullptr);
     }
+    // FormatMessageA's own answer to an empty result has no text, as under
+    // Wine, whose texts ours follow where the documentation gives none.
+    char* text = nullptr;
+    SetLastError(0);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                 FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                             nullptr, ERROR_NO_WORK_DONE, LANG_USER_DEFAULT,
+                             reinterpret_cast<LPSTR>(&text), 0, nullptr),
+              0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
+    EXPECT_EQ(text, nullptr);
     EXPECT_EQ(testing::Live().local_allocations, 0);
 }
 

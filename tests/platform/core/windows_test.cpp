@@ -373,6 +373,387 @@ TEST_F(WindowTest, ChangingTheStyleSendsStyleChangingAndChanged) {
     EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_BORDER, 0);
 }
 
+// A WM_STYLECHANGING handler's style is the one stored, and the one
+// WM_STYLECHANGED reports, except that a top-level window keeps
+// WS_CLIPSIBLINGS (a child does not) and WS_EX_TOPMOST is not changed by
+// SetWindowLongA at all.
+TEST_F(WindowTest, TheStyleChangingHandlersStyleIsTheOneStored) {
+    struct Case {
+        const char* name;
+        bool child;
+        int index;
+        DWORD set;
+        DWORD handler_adds;
+        DWORD handler_removes;
+        DWORD stored;
+    };
+    const DWORD kClip = WS_CLIPSIBLINGS;
+    const Case cases[] = {
+        {"AsAsked", false, GWL_STYLE, WS_POPUP | WS_BORDER, 0, 0, WS_POPUP | WS_BORDER | kClip},
+        {"HandlerAddsAFrame", false, GWL_STYLE, WS_POPUP, WS_THICKFRAME, 0,
+         WS_POPUP | WS_THICKFRAME | kClip},
+        {"HandlerRemovesABorder", false, GWL_STYLE, WS_POPUP | WS_BORDER, 0, WS_BORDER,
+         WS_POPUP | kClip},
+        {"TopLevelKeepsClipSiblings", false, GWL_STYLE, WS_POPUP, 0, kClip, WS_POPUP | kClip},
+        {"ChildMayDropClipSiblings", true, GWL_STYLE, WS_CHILD, 0, 0, WS_CHILD},
+        {"ChildMayTakeClipSiblings", true, GWL_STYLE, WS_CHILD | kClip, 0, 0, WS_CHILD | kClip},
+        {"NoTopmostFromSetWindowLong", false, GWL_EXSTYLE, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, 0, 0,
+         WS_EX_TOOLWINDOW},
+        {"NoTopmostFromTheHandler", false, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_TOPMOST, 0,
+         WS_EX_TOOLWINDOW},
+    };
+    HWND parent = MakeWindow(WS_POPUP);
+    ASSERT_NE(parent, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd =
+            c.child ? MakeWindow(WS_CHILD, parent, WS_EX_NOPARENTNOTIFY) : MakeWindow(WS_POPUP);
+        ASSERT_NE(hwnd, nullptr);
+        const DWORD old = static_cast<DWORD>(GetWindowLongA(hwnd, c.index));
+        DWORD proposed = 0;
+        DWORD reported = 0;
+        recorder_.on_message = [&](HWND h, UINT message, WPARAM, LPARAM lparam) {
+            auto* change = reinterpret_cast<STYLESTRUCT*>(lparam);
+            if (h == hwnd && message == WM_STYLECHANGING) {
+                proposed = change->styleNew;
+                change->styleNew = (change->styleNew | c.handler_adds) & ~c.handler_removes;
+            } else if (h == hwnd && message == WM_STYLECHANGED) {
+                reported = change->styleNew;
+            }
+        };
+        recorder_.Clear();
+        EXPECT_EQ(static_cast<DWORD>(SetWindowLongA(hwnd, c.index, static_cast<LONG>(c.set))), old);
+        recorder_.on_message = nullptr;
+        const WPARAM which = static_cast<WPARAM>(c.index);
+        EXPECT_TRUE(MatchesSequence(
+            recorder_, {hwnd},
+            {{WM_STYLECHANGING, kWParam, which}, {WM_STYLECHANGED, kWParam, which}}));
+        // The handler is offered the value as given; what is stored, and
+        // reported, comes after it. (Wine adds WS_EX_WINDOWEDGE to a framed
+        // window's extended style.)
+        EXPECT_EQ(proposed, c.set);
+        const DWORD mask = c.index == GWL_STYLE ? ~DWORD{0} : ~DWORD{WS_EX_WINDOWEDGE};
+        const DWORD stored = static_cast<DWORD>(GetWindowLongA(hwnd, c.index));
+        EXPECT_EQ(stored & mask, c.stored);
+        EXPECT_EQ(reported, stored);
+        DestroyWindow(hwnd);
+    }
+}
+
+// WS_EX_TOPMOST follows SetWindowPos: HWND_TOPMOST sets it, HWND_NOTOPMOST
+// and HWND_BOTTOM clear it, HWND_TOP leaves it, SWP_NOZORDER reads none of
+// them; SetWindowLongA keeps it whatever it is given.
+TEST_F(WindowTest, TopmostIsChangedBySetWindowPosOnly) {
+    HWND hwnd = MakeWindow(WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    auto topmost = [&] { return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    const struct {
+        HWND after;
+        UINT flags;
+        bool topmost;
+    } steps[] = {
+        {HWND_TOPMOST, keep | SWP_NOZORDER, false},
+        {HWND_TOPMOST, keep, true},
+        {HWND_TOP, keep, true},
+        {HWND_NOTOPMOST, keep | SWP_NOZORDER, true},
+        {HWND_NOTOPMOST, keep, false},
+        {HWND_TOPMOST, keep, true},
+        {HWND_BOTTOM, keep, false},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(SetWindowPos(hwnd, step.after, 0, 0, 0, 0, step.flags));
+        EXPECT_EQ(topmost(), step.topmost) << reinterpret_cast<INT_PTR>(step.after);
+    }
+    ASSERT_TRUE(SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, keep));
+    SetWindowLongA(hwnd, GWL_EXSTYLE, 0);
+    EXPECT_TRUE(topmost());
+    HWND created = MakeWindow(WS_POPUP, nullptr, WS_EX_TOPMOST);
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(GetWindowLongA(created, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
+// Every change a WM_WINDOWPOSCHANGING handler makes to the WINDOWPOS takes
+// effect, its flags included; and WM_WINDOWPOSCHANGED comes only when the
+// window did change (place, size, visibility, frame or z-order).
+struct PositionAnswer {
+    const char* name;
+    bool visible_before;
+    std::function<void(HWND)> call;
+    std::function<void(WINDOWPOS*)> handler;
+    RECT rect;  // the window's rectangle afterwards
+    bool visible_after;
+    bool topmost_after;
+    std::vector<Expected> sequence;
+};
+
+class PositionAnswerTest : public PlatformTest,
+                           public ::testing::WithParamInterface<PositionAnswer> {};
+
+TEST_P(PositionAnswerTest, TakesEffect) {
+    const PositionAnswer& c = GetParam();
+    HWND hwnd = MakeWindow(WS_POPUP, nullptr, 0, 100, 100);
+    ASSERT_NE(hwnd, nullptr);
+    if (c.visible_before)
+        ShowWindow(hwnd, SW_SHOWNA);
+    Pump();
+    recorder_.on_message = [&](HWND h, UINT message, WPARAM, LPARAM lparam) {
+        if (h == hwnd && message == WM_WINDOWPOSCHANGING)
+            c.handler(reinterpret_cast<WINDOWPOS*>(lparam));
+    };
+    recorder_.Clear();
+    c.call(hwnd);
+    recorder_.on_message = nullptr;
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd}, c.sequence));
+    RECT rect = {};
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, c.rect.left);
+    EXPECT_EQ(rect.top, c.rect.top);
+    EXPECT_EQ(rect.right, c.rect.right);
+    EXPECT_EQ(rect.bottom, c.rect.bottom);
+    EXPECT_EQ((GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0, c.visible_after);
+    EXPECT_EQ((GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.topmost_after);
+}
+
+void MoveAndSize(HWND h) {
+    SetWindowPos(h, nullptr, 50, 60, 120, 130, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Keep(HWND h, UINT more = 0) {
+    SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | more);
+}
+
+const PositionAnswer kPositionAnswers[] = {
+    {"AddsNoMove",
+     false,
+     MoveAndSize,
+     [](WINDOWPOS* p) { p->flags |= SWP_NOMOVE; },
+     {10, 20, 130, 150},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING},
+      {WM_NCCALCSIZE, kWParam, TRUE},
+      {WM_WINDOWPOSCHANGED},
+      {WM_SIZE, kDefProc | kLParam, 0, MAKELPARAM(120, 130)}}},
+    {"AddsNoSize",
+     false,
+     MoveAndSize,
+     [](WINDOWPOS* p) { p->flags |= SWP_NOSIZE; },
+     {50, 60, 150, 160},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING},
+      {WM_WINDOWPOSCHANGED},
+      {WM_MOVE, kDefProc | kLParam, 0, MAKELPARAM(50, 60)}}},
+    {"AddsNoMoveAndNoSize",
+     false,
+     MoveAndSize,
+     [](WINDOWPOS* p) { p->flags |= SWP_NOMOVE | SWP_NOSIZE; },
+     {10, 20, 110, 120},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING}}},
+    {"ChangesThePlace",
+     false,
+     MoveAndSize,
+     [](WINDOWPOS* p) {
+         p->x = 7;
+         p->cy = 30;
+     },
+     {7, 60, 127, 90},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING},
+      {WM_NCCALCSIZE, kWParam, TRUE},
+      {WM_WINDOWPOSCHANGED},
+      {WM_MOVE, kDefProc | kLParam, 0, MAKELPARAM(7, 60)},
+      {WM_SIZE, kDefProc | kLParam, 0, MAKELPARAM(120, 30)}}},
+    {"AddsNoActivate",
+     false,
+     [](HWND h) { SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER); },
+     [](WINDOWPOS* p) { p->flags |= SWP_NOACTIVATE; },
+     {10, 20, 110, 120},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING}}},
+    {"AddsShowWindow",
+     false,
+     [](HWND h) { Keep(h); },
+     [](WINDOWPOS* p) { p->flags |= SWP_SHOWWINDOW; },
+     {10, 20, 110, 120},
+     true,
+     false,
+     {{WM_WINDOWPOSCHANGING}, {WM_NCPAINT, kWin32Only}, {WM_ERASEBKGND}, {WM_WINDOWPOSCHANGED}}},
+    {"AddsHideWindow",
+     true,
+     [](HWND h) { Keep(h); },
+     [](WINDOWPOS* p) { p->flags |= SWP_HIDEWINDOW; },
+     {10, 20, 110, 120},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING}, {WM_WINDOWPOSCHANGED}}},
+    {"RemovesHideWindow",
+     true,
+     [](HWND h) { Keep(h, SWP_HIDEWINDOW); },
+     [](WINDOWPOS* p) { p->flags &= ~SWP_HIDEWINDOW; },
+     {10, 20, 110, 120},
+     true,
+     false,
+     {{WM_WINDOWPOSCHANGING}}},
+    {"AddsFrameChanged",
+     false,
+     [](HWND h) { Keep(h); },
+     [](WINDOWPOS* p) { p->flags |= SWP_FRAMECHANGED; },
+     {10, 20, 110, 120},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING}, {WM_NCCALCSIZE, kWParam, TRUE}, {WM_WINDOWPOSCHANGED}}},
+    {"MakesItTopmost",
+     false,
+     [](HWND h) {
+         SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+     },
+     [](WINDOWPOS* p) { p->hwndInsertAfter = HWND_TOPMOST; },
+     {10, 20, 110, 120},
+     false,
+     true,
+     {{WM_WINDOWPOSCHANGING}, {WM_WINDOWPOSCHANGED}}},
+    {"TopmostUnderNoZOrder",
+     false,
+     [](HWND h) { Keep(h); },
+     [](WINDOWPOS* p) { p->hwndInsertAfter = HWND_TOPMOST; },
+     {10, 20, 110, 120},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING}}},
+    // Without a handler's help: the same place and size change nothing.
+    {"TheSamePlaceAndSize",
+     false,
+     [](HWND h) { SetWindowPos(h, nullptr, 10, 20, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE); },
+     [](WINDOWPOS*) {},
+     {10, 20, 110, 120},
+     false,
+     false,
+     {{WM_WINDOWPOSCHANGING}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, PositionAnswerTest, ::testing::ValuesIn(kPositionAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SetParent(child, NULL) puts the window on the desktop: GetParent then
+// answers the desktop window (it is still WS_CHILD), and it is shown
+// without activation. A window that is not WS_CHILD answers as GetParent
+// documents whatever SetParent did: its owner if it is a pop-up, else null.
+TEST_F(WindowTest, GetParentAnswersByTheStyleAfterSetParent) {
+    HWND parent = MakeWindow(WS_POPUP);
+    HWND other = MakeWindow(WS_POPUP);
+    HWND child = MakeWindow(WS_CHILD, parent, WS_EX_NOPARENTNOTIFY, 50, 40);
+    ASSERT_NE(child, nullptr);
+    HWND desktop = GetDesktopWindow();
+    recorder_.Clear();
+    EXPECT_EQ(SetParent(child, nullptr), parent);
+    EXPECT_TRUE(MatchesSequence(recorder_, {child},
+                                {{WM_WINDOWPOSCHANGING},
+                                 {WM_CHILDACTIVATE},
+                                 {WM_WINDOWPOSCHANGED},
+                                 {WM_MOVE, kDefProc | kLParam, 0, MAKELPARAM(10, 20)}}));
+    EXPECT_EQ(GetParent(child), desktop);
+    EXPECT_EQ(GetWindowLongPtrA(child, GWLP_HWNDPARENT), 0);
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 20);
+    const HWND active = GetActiveWindow();
+    recorder_.Clear();
+    ShowWindow(child, SW_SHOW);
+    EXPECT_TRUE(MatchesSequence(recorder_, {child},
+                                {{WM_SHOWWINDOW, kWParam, TRUE},
+                                 {WM_WINDOWPOSCHANGING},
+                                 {WM_NCPAINT, kWin32Only},
+                                 {WM_ERASEBKGND},
+                                 {WM_WINDOWPOSCHANGED}}));
+    EXPECT_EQ(GetActiveWindow(), active);
+    EXPECT_EQ(SetParent(child, parent), desktop);
+    EXPECT_EQ(GetParent(child), parent);
+    EXPECT_EQ(SetParent(child, desktop), parent);
+    EXPECT_EQ(GetParent(child), desktop);
+
+    // An unowned pop-up moved under another window: no owner, so null.
+    EXPECT_EQ(SetParent(other, parent), desktop);
+    EXPECT_EQ(GetParent(other), nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(other, GWLP_HWNDPARENT), reinterpret_cast<LONG_PTR>(parent));
+    EXPECT_EQ(SetParent(other, nullptr), parent);
+    // An owned pop-up keeps its owner wherever it goes.
+    HWND owned = MakeWindow(WS_POPUP, parent);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(GetParent(owned), parent);
+    EXPECT_EQ(SetParent(owned, other), desktop);
+    EXPECT_EQ(GetParent(owned), parent);
+    EXPECT_EQ(SetParent(owned, nullptr), other);
+    EXPECT_EQ(GetParent(owned), parent);
+    EXPECT_EQ(GetWindowLongPtrA(owned, GWLP_HWNDPARENT), reinterpret_cast<LONG_PTR>(parent));
+    // An overlapped window is neither: null, under a parent or not.
+    HWND overlapped = MakeWindow(WS_OVERLAPPED, parent);
+    ASSERT_NE(overlapped, nullptr);
+    EXPECT_EQ(GetParent(overlapped), nullptr);
+    EXPECT_EQ(SetParent(overlapped, other), desktop);
+    EXPECT_EQ(GetParent(overlapped), nullptr);
+}
+
+// An overlapped window made visible with CW_USEDEFAULT as its x is shown
+// with y as the show command (CW_USEDEFAULT there too: SW_SHOW); a pop-up
+// is always shown with SW_SHOW.
+struct DefaultShow {
+    const char* name;
+    DWORD style;
+    int y;
+    bool visible;
+    bool active;
+};
+
+class DefaultShowTest : public PlatformTest, public ::testing::WithParamInterface<DefaultShow> {};
+
+TEST_P(DefaultShowTest, YIsTheShowCommand) {
+    HWND hwnd = CreateWindowExA(0, kClassName, "", GetParam().style | WS_VISIBLE, CW_USEDEFAULT,
+                                GetParam().y, 300, 200, nullptr, nullptr, instance_, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    windows_.push_back(hwnd);
+    EXPECT_EQ((GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0, GetParam().visible);
+    EXPECT_EQ(GetActiveWindow() == hwnd, GetParam().active);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DefaultShowTest,
+    ::testing::Values(DefaultShow{"ShowNoActivate", WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, true,
+                                  false},
+                      DefaultShow{"ShowNa", WS_OVERLAPPEDWINDOW, SW_SHOWNA, true, false},
+                      DefaultShow{"Hide", WS_OVERLAPPEDWINDOW, SW_HIDE, false, false},
+                      DefaultShow{"Show", WS_OVERLAPPEDWINDOW, SW_SHOW, true, true},
+                      DefaultShow{"ShowDefault", WS_OVERLAPPEDWINDOW, SW_SHOWDEFAULT, true, true},
+                      DefaultShow{"UseDefault", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, true, true},
+                      DefaultShow{"NoCommand", WS_OVERLAPPEDWINDOW, 55, false, false},
+                      DefaultShow{"PopupIgnoresY", WS_POPUP, SW_SHOWNOACTIVATE, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, ADefaultShowWithoutActivationSendsNoActivation) {
+    HWND hwnd = CreateWindowExA(0, kClassName, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                                SW_SHOWNOACTIVATE, 300, 200, nullptr, nullptr, instance_, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    windows_.push_back(hwnd);
+    EXPECT_TRUE(MatchesSequence(recorder_, {hwnd},
+                                {{WM_GETMINMAXINFO},
+                                 {WM_NCCREATE},
+                                 {WM_NCCALCSIZE},
+                                 {WM_CREATE},
+                                 {WM_SHOWWINDOW, kWParam, TRUE},
+                                 {WM_WINDOWPOSCHANGING},
+                                 {WM_NCPAINT, kWin32Only},
+                                 {WM_ERASEBKGND},
+                                 {WM_WINDOWPOSCHANGED},
+                                 {WM_SIZE, kWParam, SIZE_RESTORED},
+                                 {WM_MOVE}}));
+}
+
 class ClientSizeTest : public PlatformTest, public ::testing::WithParamInterface<int> {};
 
 // A program that sizes its window from the metrics gets exactly the client
