@@ -98,6 +98,7 @@ and use only DLLs that come with Windows: ${dlls}.")
 bin\\brindle.exe
 bin\\brindle-export.exe --first 0 --count 25 --format png --output textures
 bin\\brindle-export.exe --mosaic 25 --output mosaic.png
+bin\\browse.exe --first 100
 ```
 
 Under Wine: `wine bin/brindle.exe`.")
@@ -134,26 +135,13 @@ The window opens on your X11 desktop through SDL2.")
 bin/brindle
 bin/brindle-export --first 0 --count 25 --format png --output textures
 bin/brindle-export --mosaic 25 --output mosaic.png
+bin/browse --first 100
 ```")
 endif()
 set(BRINDLE_ARCHIVE_EXPORTER "`brindle-export` writes textures of the same sequence without a window:
 raw Pixel bytes (per Pixel blue, green, red, 0), one PNG per texture or a
 stream of PPM images, or with `--mosaic PASSES` the picture the window
 shows after that many passes. Its manual is [exporter.md](exporter.md).")
-
-# The browser, where the build made it.
-set(BRINDLE_ARCHIVE_BROWSER "")
-if(EXISTS "${root}/${BRINDLE_BIN_DESTINATION}/browse" OR
-   EXISTS "${root}/${BRINDLE_BIN_DESTINATION}/browse.exe")
-  set(BRINDLE_ARCHIVE_BROWSER "`browse [--first N]` shows the same sequence 25 textures at a time,
-from texture N (default 0), and names the texture under the mouse in its
-title (\"Brindle texture 12,345\"): the index `brindle-export --first`
-takes. The arrow keys go back and on by one texture or a row, Page Up and
-Page Down by 25, Home to texture 0; Control and a click save the texture
-under the mouse as `brindle-texture-<index>.png` in the current folder.
-
-")
-endif()
 
 configure_file("${BRINDLE_README_TEMPLATE}" "${doc_dir}/README.md" @ONLY)
 message(STATUS "Written: ${doc_dir}/README.md")

@@ -52,6 +52,12 @@ constexpr SynthesisPathCode kNeonCode{&Always, &SynthesizeTextureNeon, &ConvertT
 #else
 constexpr SynthesisPathCode kNeonCode = kAbsent;
 #endif
+#ifdef BRINDLE_HAVE_WASM_SIMD_PATH
+constexpr SynthesisPathCode kWasmSimdCode{&Always, &SynthesizeTextureWasmSimd,
+                                          &ConvertTextureWasmSimd};
+#else
+constexpr SynthesisPathCode kWasmSimdCode = kAbsent;
+#endif
 
 // The paths, slowest first; the automatic choice is the last one that runs
 // here. tests/texture/CMakeLists.txt reads the names from these lines.
@@ -60,6 +66,7 @@ constexpr SynthesisPathEntry kPaths[] = {
     {SynthesisPath::kSse, "sse", kSseCode},
     {SynthesisPath::kAvx2, "avx2", kAvx2Code},
     {SynthesisPath::kNeon, "neon", kNeonCode},
+    {SynthesisPath::kWasmSimd, "simd128", kWasmSimdCode},
 };
 
 constexpr const char* kAutoName = "auto";
@@ -99,7 +106,7 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
 // Every name BRINDLE_SYNTHESIS takes, for the warning: "scalar, sse, ...
 // or auto".
 struct NameList {
-    char text[40];
+    char text[48];
 };
 
 constexpr size_t NameListLength() {
@@ -173,7 +180,7 @@ SynthesisPathChoice ChooseSynthesisPath(const char* setting) {
         return choice;
     }
     std::snprintf(choice.warning, sizeof choice.warning,
-                  "brindle: BRINDLE_SYNTHESIS=%.40s names no synthesis path (%.39s); synthesising "
+                  "brindle: BRINDLE_SYNTHESIS=%.40s names no synthesis path (%.47s); synthesising "
                   "on %s",
                   setting, AllNames().text, fastest);
     return choice;

@@ -99,6 +99,17 @@ void ConvertTextureNeon(const TextureSwitches& switches, ValueRange range,
                         SynthesisScratch& scratch, Pixel* out);
 #endif
 
+#if defined(__wasm__)
+// WebAssembly SIMD is chosen when the library is built: a module that holds
+// it loads only where the engine has it, so there is nothing to check at
+// run time.
+#define BRINDLE_HAVE_WASM_SIMD_PATH 1
+void SynthesizeTextureWasmSimd(const TextureSwitches& switches, const FeaturePoint* points,
+                               const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
+void ConvertTextureWasmSimd(const TextureSwitches& switches, ValueRange range,
+                            SynthesisScratch& scratch, Pixel* out);
+#endif
+
 using Synthesizer = void (*)(const TextureSwitches&, const FeaturePoint*, const Vec3*,
                              SynthesisScratch&, Pixel*);
 using Converter = void (*)(const TextureSwitches&, ValueRange, SynthesisScratch&, Pixel*);

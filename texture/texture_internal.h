@@ -90,7 +90,7 @@ void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
 // same bits. kAuto takes the fastest that this build and processor run;
 // BRINDLE_SYNTHESIS in the environment or tests force one. The path table
 // (SynthesisPathTable in synthesis_paths.h) names them.
-enum class SynthesisPath : int { kAuto, kScalar, kSse, kAvx2, kNeon };
+enum class SynthesisPath : int { kAuto, kScalar, kSse, kAvx2, kNeon, kWasmSimd };
 
 bool SynthesisPathSupported(SynthesisPath path);
 // Returns false (and changes nothing) for a path this processor lacks.
@@ -107,7 +107,7 @@ const char* SynthesisPathName(SynthesisPath path);
 // otherwise) to print on stderr.
 struct SynthesisPathChoice {
     SynthesisPath path;  // never kAuto
-    char warning[160];
+    char warning[192];
 };
 SynthesisPathChoice ChooseSynthesisPath(const char* setting);
 

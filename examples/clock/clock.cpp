@@ -135,7 +135,8 @@ public:
                     Redraw(window);
                 return 0;
             case WM_GETMINMAXINFO: {
-                const OuterSize least = WindowSizeFor(kStyle, kMinimumClientSize, kMinimumClientSize);
+                const OuterSize least =
+                    WindowSizeFor(kStyle, kMinimumClientSize, kMinimumClientSize);
                 reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
                 return 0;
             }

@@ -10,8 +10,8 @@ natively (the SDL2 display, on a private Xvfb) and, for a Windows build,
 under Wine (on Wine's display, DISPLAY, which the other Wine tests share).
 With both, the two runs' pictures must be the same to the pixel.
 
-Exit status: 0 pass, 1 fail, 77 skipped (a missing tool or display, a
-native program our layer cannot build yet, or a step it fails as known,
+Exit status: 0 pass, 1 fail, 77 skipped (a missing tool or display, no
+native program beside a Windows one, or a step our layer fails as known,
 --native-fault; the Wine run and every other step still count).
 """
 
@@ -392,8 +392,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--example", required=True, choices=sorted(examples_scenarios.SCENARIOS))
     parser.add_argument("--native", help="the native program")
-    parser.add_argument("--waiting", help="what the native program waits for, when our layer "
-                                          "cannot build it yet")
     parser.add_argument("--windows", help="the Windows program, run under --wine")
     parser.add_argument("--wine")
     parser.add_argument("--wineprefix")
@@ -414,12 +412,9 @@ def main():
         print("skipped: missing X tools: %s" % " ".join(missing))
         return SKIP
     native_note = None
-    if args.waiting:
-        native_note = ("the native %s is not built: our Win32 layer lacks %s"
-                       % (args.example, args.waiting))
-    elif args.native and not os.access(args.native, os.X_OK):
-        native_note = ("there is no native %s at %s (the native build makes it once our Win32 "
-                       "layer has the calls it uses)" % (args.example, args.native))
+    if args.native and not os.access(args.native, os.X_OK):
+        native_note = ("there is no native %s at %s: build the native release first"
+                       % (args.example, args.native))
     try:
         wine = None
         if args.windows:
