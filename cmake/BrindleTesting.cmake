@@ -63,6 +63,20 @@ set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb TIMEOUT 30)
 set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb DEPENDS xvfb_start TIMEOUT 60
                      ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}")
 
+# Whether this build is meant to have the SDL2 display: every native build,
+# unless SDL2 is turned off on purpose (-DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON).
+# The tests that leave out their SDL2 cases without it fail in such a build
+# instead of passing without them.
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_DISABLE_FIND_PACKAGE_SDL2)
+  set(BRINDLE_EXPECT_SDL2 ON)
+else()
+  set(BRINDLE_EXPECT_SDL2 OFF)
+endif()
+set(BRINDLE_REQUIRE_SDL2_ARGUMENT)
+if(BRINDLE_EXPECT_SDL2)
+  set(BRINDLE_REQUIRE_SDL2_ARGUMENT --require-sdl2)
+endif()
+
 # The native build that the cross builds' tests compare with (the
 # exporter's textures). Its absence fails those tests, naming it.
 if(CMAKE_CROSSCOMPILING)
@@ -78,25 +92,30 @@ endif()
 # brindle_add_gtest(<target> [TIMEOUT seconds])
 # Test binaries are named <area>_<what>_test, and every CTest name starts
 # with its binary's, so that `ctest -R '^<area>_'` selects an area.
-# Natively each test case is its own CTest test, "<target>.<Suite>.<Case>". Under Wine a process takes
-# seconds to start, so there a binary runs as one CTest test, on the suites'
-# own display (the fixture `xvfb`).
+# Natively each test case is its own CTest test, "<target>.<Suite>.<Case>".
+# Under Wine a process takes seconds to start, so there a binary runs as one
+# CTest test, on the suites' own display (the fixture `xvfb`); so it does
+# under the other cross builds' emulators, headless. Such a binary that
+# passes with cases skipped is reported as skipped (its output lists them);
+# one that fails fails.
+set(BRINDLE_GTEST_BINARY_RUNNER ${PROJECT_SOURCE_DIR}/tests/support/run_gtest_binary.sh)
 function(brindle_add_gtest target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  if(WIN32 AND CMAKE_CROSSCOMPILING)
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${target}
+             COMMAND sh ${BRINDLE_GTEST_BINARY_RUNNER} ${CMAKE_CROSSCOMPILING_EMULATOR}
+                     $<TARGET_FILE:${target}> --gtest_color=no)
     set_tests_properties(${target} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}"
-      FIXTURES_REQUIRED xvfb)
-  elseif(CMAKE_CROSSCOMPILING)
-    # Other cross builds run headless under their emulator, a binary as one
-    # test as well.
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-    set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+      SKIP_REGULAR_EXPRESSION "skipped: [0-9]+ of this binary's cases")
+    if(WIN32)
+      set_tests_properties(${target} PROPERTIES
+        ENVIRONMENT "${BRINDLE_TEST_ENVIRONMENT}"
+        FIXTURES_REQUIRED xvfb)
+    endif()
   else()
     gtest_discover_tests(${target}
       TEST_PREFIX "${target}."

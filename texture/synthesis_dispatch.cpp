@@ -49,6 +49,9 @@ constexpr PathEntry kPaths[] = {
 #ifdef BRINDLE_HAVE_NEON_PATH
     {SynthesisPath::kNeon, &Always, &SynthesizeTextureNeon},
 #endif
+#ifdef BRINDLE_HAVE_WASM_SIMD_PATH
+    {SynthesisPath::kWasmSimd, &Always, &SynthesizeTextureWasmSimd},
+#endif
 };
 
 const PathEntry* FindEntry(SynthesisPath path) {
@@ -74,8 +77,8 @@ const PathEntry& FastestEntry() {
 }
 
 constexpr SynthesisPath kNamedPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar,
-                                         SynthesisPath::kSse, SynthesisPath::kAvx2,
-                                         SynthesisPath::kNeon};
+                                         SynthesisPath::kSse,  SynthesisPath::kAvx2,
+                                         SynthesisPath::kNeon, SynthesisPath::kWasmSimd};
 
 bool SameNameIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -136,7 +139,7 @@ SynthesisPathChoice ChooseSynthesisPath(const char* setting) {
     }
     std::snprintf(choice.warning, sizeof choice.warning,
                   "brindle: BRINDLE_SYNTHESIS=%.40s names no synthesis path (scalar, sse, avx2, "
-                  "neon or auto); synthesising on %s",
+                  "neon, simd128 or auto); synthesising on %s",
                   setting, fastest);
     return choice;
 }
@@ -178,6 +181,8 @@ const char* SynthesisPathName(SynthesisPath path) {
             return "avx2";
         case SynthesisPath::kNeon:
             return "neon";
+        case SynthesisPath::kWasmSimd:
+            return "simd128";
     }
     return "unknown";
 }

@@ -96,4 +96,15 @@ void ConvertTextureNeon(const TextureSwitches& switches, ValueRange range,
                         SynthesisScratch& scratch, Pixel* out);
 #endif
 
+#if defined(__wasm__)
+// WebAssembly SIMD is chosen when the library is built: a module that holds
+// it loads only where the engine has it, so there is nothing to check at
+// run time.
+#define BRINDLE_HAVE_WASM_SIMD_PATH 1
+void SynthesizeTextureWasmSimd(const TextureSwitches& switches, const FeaturePoint* points,
+                               const Vec3* colours, SynthesisScratch& scratch, Pixel* out);
+void ConvertTextureWasmSimd(const TextureSwitches& switches, ValueRange range,
+                            SynthesisScratch& scratch, Pixel* out);
+#endif
+
 }  // namespace brindle::texture_internal

@@ -89,7 +89,7 @@ void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
 // The ways of synthesising a texture, slowest first; every one gives the
 // same bits. kAuto takes the fastest that this build and processor run;
 // BRINDLE_SYNTHESIS in the environment or tests force one.
-enum class SynthesisPath : int { kAuto, kScalar, kSse, kAvx2, kNeon };
+enum class SynthesisPath : int { kAuto, kScalar, kSse, kAvx2, kNeon, kWasmSimd };
 
 bool SynthesisPathSupported(SynthesisPath path);
 // Returns false (and changes nothing) for a path this processor lacks.

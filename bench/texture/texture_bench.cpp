@@ -140,8 +140,9 @@ std::string ProcessorName() {
 // Each texture's time is the best of this many runs, for both alike.
 constexpr int kRepeats = 3;
 
-const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kSse,
-                                SynthesisPath::kAvx2, SynthesisPath::kNeon};
+const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar,
+                                SynthesisPath::kSse,  SynthesisPath::kAvx2,
+                                SynthesisPath::kNeon, SynthesisPath::kWasmSimd};
 
 // Median per texture of both, per metric and overall, for each path. Each
 // texture is timed on the oracle and on every path one after the other, so

@@ -28,7 +28,7 @@ constexpr int kRepeats = 3;
 constexpr int kAnyMetric = -1;
 
 const SynthesisPath kPaths[] = {SynthesisPath::kScalar, SynthesisPath::kSse, SynthesisPath::kAvx2,
-                                SynthesisPath::kNeon};
+                                SynthesisPath::kNeon, SynthesisPath::kWasmSimd};
 
 // The processor's name as Node gives it (JavaScript, which clang-format
 // does not know).

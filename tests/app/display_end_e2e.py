@@ -11,8 +11,9 @@
     (Xlib's BadWindow report and exit code 1, before).
 
 Each SDL2 case runs on a private Xvfb of its own, never on the caller's
-display; they are left out without Xvfb and xdotool, or when the build has
-no SDL2 display. Exit status: 0 pass, 1 fail.
+display; they are left out, each named, without Xvfb and xdotool, or when
+the build has no SDL2 display, which fails with --require-sdl2 (a build
+meant to have it). Exit status: 0 pass, 1 fail.
 """
 
 import argparse
@@ -142,24 +143,44 @@ def has_sdl2_display(program):
     return b'"sdl2"' in probe.stderr
 
 
+SDL2_CASES = (
+    ("sdl2, SIGINT", by_signal(signal.SIGINT)),
+    ("sdl2, SIGTERM", by_signal(signal.SIGTERM)),
+    ("sdl2, X server killed", by_killing_the_server),
+    ("sdl2, xdotool windowkill", by_windowkill),
+    ("sdl2, xdotool windowclose", by_windowclose),
+)
+
+
+def sdl2_cases(args):
+    """Runs the SDL2 cases, or names each one it leaves out and why; a
+    build meant to have the SDL2 display fails without it."""
+    missing = [t for t in ("Xvfb", "xdotool") if shutil.which(t) is None]
+    if missing:
+        reason = "missing %s" % " ".join(missing)
+    elif not has_sdl2_display(args.program):
+        reason = "this build has no SDL2 display"
+        if args.require_sdl2:
+            raise Failure("%s, though it is meant to have one (libsdl2-dev not found?)" % reason)
+    else:
+        for what, end in SDL2_CASES:
+            sdl2_case(args.program, what, end)
+        return
+    print("SDL2 cases left out (%s):" % reason)
+    for what, _ in SDL2_CASES:
+        print("  left out: %s" % what)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
+    parser.add_argument("--require-sdl2", action="store_true",
+                        help="fail when the program has no SDL2 display")
     args = parser.parse_args()
     try:
         for number in (signal.SIGINT, signal.SIGTERM):
             headless_signal(args.program, number)
-        missing = [t for t in ("Xvfb", "xdotool") if shutil.which(t) is None]
-        if missing:
-            print("SDL2 cases skipped: missing %s" % " ".join(missing))
-        elif not has_sdl2_display(args.program):
-            print("SDL2 cases skipped: this build has no SDL2 display")
-        else:
-            sdl2_case(args.program, "sdl2, SIGINT", by_signal(signal.SIGINT))
-            sdl2_case(args.program, "sdl2, SIGTERM", by_signal(signal.SIGTERM))
-            sdl2_case(args.program, "sdl2, X server killed", by_killing_the_server)
-            sdl2_case(args.program, "sdl2, xdotool windowkill", by_windowkill)
-            sdl2_case(args.program, "sdl2, xdotool windowclose", by_windowclose)
+        sdl2_cases(args)
     except (Failure, PrivateXError, subprocess.TimeoutExpired) as e:
         print("FAIL: %s" % e)
         return 1

@@ -106,8 +106,9 @@ protected:
         closeRequested = true;
     }
 
-    // Pass n (from 0) draws texture n at tile n mod 25 and nothing else; the
-    // pass whose copy was made to fail changes nothing.
+    // Pass n (from 0) draws texture n at tile n mod 25 and nothing else.
+    // Observers see completed copies only: a copy made to fail is checked by
+    // its test.
     void CheckDraw() {
         ++draws;
         const uint32_t n = static_cast<uint32_t>(passes - 1);
@@ -117,10 +118,6 @@ protected:
         ASSERT_EQ(after.width, kClient);
         ASSERT_EQ(after.height, kClient);
         ASSERT_EQ(beforeDraw.pixels.size(), after.pixels.size());
-        if (static_cast<int>(n) == failingPass) {
-            EXPECT_EQ(after.pixels, beforeDraw.pixels) << "the failed copy of pass " << n;
-            return;
-        }
         EXPECT_EQ(TileAt(after, x, y), Texture(n))
             << "pass " << n << " at (" << x << ", " << y << ")";
         EXPECT_FALSE(ChangedOutsideTile(beforeDraw, after, x, y)) << "pass " << n;
@@ -132,7 +129,6 @@ protected:
     int draws = 0;
     bool closeRequested = false;
     int texturesAfterClose = 0;
-    int failingPass = -1;  // the pass (from 0) whose copy is made to fail
     Picture beforeDraw, last;
 };
 
@@ -314,17 +310,29 @@ TEST_F(WinMainRun, AFailedWindowCreationIsReportedByTheFramework) {
     EXPECT_EQ(boxes[0].caption, "Kelpie Framework Error");
 }
 
-// A failed draw is ignored: the next pass goes on and draws its own tile.
+// A failed draw is ignored: it changes nothing, is not tried again, and the
+// next pass goes on and draws its own tile.
 TEST_F(WinMainRun, AFailedDrawIsIgnored) {
-    failingPass = 1;
-    int code = Run([this](int pass) {
-        if (pass == failingPass + 1)
+    Picture beforeFailedDraw, afterFailedDraw;
+    int code = Run([&](int pass) {
+        if (pass == 2)
             hooks::InjectFault(Call::kBitBlt, ERROR_INVALID_HANDLE);
+        if (pass == 3) {
+            // Pass 2's copy failed and its pump is over: the picture its
+            // copy started from is still the one shown.
+            beforeFailedDraw = beforeDraw;
+            afterFailedDraw = ReadPicture(window);
+        }
         if (pass == 4)
             RequestClose();
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(passes, 4);
+    EXPECT_EQ(draws, 3) << "the three copies that did not fail, each checked as it was made";
+    ASSERT_EQ(afterFailedDraw.width, kClient);
+    ASSERT_EQ(beforeFailedDraw.pixels.size(), afterFailedDraw.pixels.size());
+    EXPECT_TRUE(beforeFailedDraw.pixels == afterFailedDraw.pixels)
+        << "the failed copy of pass 2 changed the picture";
     ExpectNothingAlive(baseline);
 }
 

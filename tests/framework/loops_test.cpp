@@ -77,6 +77,20 @@ TEST_F(LoopTest, PumpSwallowsTheQuitMessage) {
     EXPECT_EQ(_KpMessageLoop(nullptr, nullptr), 7);
 }
 
+// The quit message ends the pump: what was posted after it waits for the
+// next pump.
+TEST_F(LoopTest, PumpEndsAtTheQuitMessage) {
+    ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 4, 0));
+    ASSERT_TRUE(window.PostMessage(WM_APP, 0, 0));
+    _KpPumpMessages(nullptr, nullptr);
+    EXPECT_TRUE(AppMessages().empty());
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
+    _KpPumpMessages(nullptr, nullptr);
+    EXPECT_EQ(AppMessages(), (std::vector<UINT>{WM_APP}));
+}
+
 TEST_F(LoopTest, MessageLoopAndDefaultRunReturnTheQuitCode) {
     window.handler = [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (msg == WM_APP)

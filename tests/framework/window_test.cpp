@@ -82,12 +82,16 @@ TEST_F(WindowTest, RectFormOfSetWindowPosBypassesTheVirtualForm) {
 
 // Centring halves the screen and the window separately, unsigned: an odd
 // window width rounds its own half down, and a window wider than the screen
-// gets a negative position.
+// gets a negative position. Natively each case sets the full-screen area it
+// names; elsewhere an axis is checked where the system's area matches. On
+// the suites' 1280 x 1024 display Wine reports a full-screen area of
+// 1280 x 1035, so every case has an axis that runs under Wine: the even
+// cases across, the odd ones down.
 struct CenterCase {
     const char* name;
-    int screen;  // full-screen client width and height
-    int size;    // outer width and height of the window
-    int expected;
+    int screenWidth, screenHeight;  // the full-screen client area
+    int size;                       // outer width and height of the window
+    int x, y;                       // the place Center gives
 };
 
 // Names the case in test listings.
@@ -100,13 +104,17 @@ class CenterTest : public KelpieTest, public ::testing::WithParamInterface<Cente
 TEST_P(CenterTest, HalvesEachTermBeforeSubtracting) {
     const CenterCase& c = GetParam();
 #if !defined(_WIN32)
-    brindle::platform::testing::SetSystemMetric(SM_CXFULLSCREEN, c.screen);
-    brindle::platform::testing::SetSystemMetric(SM_CYFULLSCREEN, c.screen);
+    brindle::platform::testing::SetSystemMetric(SM_CXFULLSCREEN, c.screenWidth);
+    brindle::platform::testing::SetSystemMetric(SM_CYFULLSCREEN, c.screenHeight);
 #endif
-    const bool checkX = GetSystemMetrics(SM_CXFULLSCREEN) == c.screen;
-    const bool checkY = GetSystemMetrics(SM_CYFULLSCREEN) == c.screen;
+    const int width = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int height = GetSystemMetrics(SM_CYFULLSCREEN);
+    const bool checkX = width == c.screenWidth;
+    const bool checkY = height == c.screenHeight;
     if (!checkX && !checkY)
-        GTEST_SKIP() << "this screen's full-screen area is not " << c.screen;
+        GTEST_SKIP() << "the full-screen area here is " << width << " x " << height
+                     << ", which the system sets; the case needs a width of " << c.screenWidth
+                     << " or a height of " << c.screenHeight;
 
     PositionProbe probe;
     probe.windowRect = RECT{-7, 13, -7 + c.size, 13 + c.size};
@@ -114,25 +122,24 @@ TEST_P(CenterTest, HalvesEachTermBeforeSubtracting) {
     ASSERT_EQ(probe.calls.size(), 1u);
     const PositionCall& call = probe.calls[0];
     if (checkX) {
-        EXPECT_EQ(call.x, c.expected);
+        EXPECT_EQ(call.x, c.x);
     }
     if (checkY) {
-        EXPECT_EQ(call.y, c.expected);
+        EXPECT_EQ(call.y, c.y);
     }
     EXPECT_EQ(call.cx, c.size);
     EXPECT_EQ(call.cy, c.size);
     EXPECT_EQ(call.flags, static_cast<UINT>(SWP_NOZORDER));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CenterTest,
-                         ::testing::Values(CenterCase{"OddWindow", 1280, 651, 315},
-                                           CenterCase{"OddScreen", 1279, 651, 314},
-                                           CenterCase{"EvenBoth", 1280, 640, 320},
-                                           CenterCase{"WiderThanScreen", 1280, 3000, -860},
-                                           CenterCase{"OnePixel", 1279, 1, 639}),
-                         [](const ::testing::TestParamInfo<CenterCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CenterTest,
+    ::testing::Values(CenterCase{"OddWindow", 1280, 1280, 651, 315, 315},
+                      CenterCase{"OddScreen", 1279, 1035, 651, 314, 192},
+                      CenterCase{"EvenBoth", 1280, 1280, 640, 320, 320},
+                      CenterCase{"WiderThanScreen", 1280, 1280, 3000, -860, -860},
+                      CenterCase{"OnePixel", 1279, 1035, 1, 639, 517}),
+    [](const ::testing::TestParamInfo<CenterCase>& info) { return info.param.name; });
 
 // With no window rectangle Center goes on with 0 x 0.
 TEST_F(WindowTest, CenterGoesOnWithZeroSizeWhenTheRectangleFails) {
@@ -360,7 +367,8 @@ TEST_F(WindowTest, SetParentPassesTheParentsHandleOrNull) {
     ASSERT_EQ(child.Create(WS_CHILD, 0, nullptr, "child", &first, nullptr), 1);
     EXPECT_EQ(child.SetParent(&second), first.hWnd);
     EXPECT_EQ(child.SetParent(nullptr), second.hWnd);
-    EXPECT_NE(child.SetParent(&first), second.hWnd);
+    EXPECT_EQ(child.SetParent(&first), GetDesktopWindow());
+    EXPECT_EQ(GetParent(child.hWnd), first.hWnd);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace brindle::texture_internal {
 namespace {
 
 #if (defined(BRINDLE_HAVE_SSE_PATH) && defined(BRINDLE_HAVE_AVX2_PATH)) || \
-    defined(BRINDLE_HAVE_NEON_PATH)
+    defined(BRINDLE_HAVE_NEON_PATH) || defined(BRINDLE_HAVE_WASM_SIMD_PATH)
 
 // Fills the planes with `values`, cycling, each texel's three components
 // taken from three different places in the list.
@@ -276,6 +276,8 @@ TEST(NeonReciprocalSqrt, RefinedEstimateIsWithinTheBoundTheConversionAssumes) {
     }
     EXPECT_LT(largest, 1.5 * 0x1p-12);
 }
+#elif defined(BRINDLE_HAVE_WASM_SIMD_PATH)
+const VectorisedConversion kConversions[] = {{SynthesisPath::kWasmSimd, &ConvertTextureWasmSimd}};
 #else
 const VectorisedConversion kConversions[] = {{SynthesisPath::kSse, &ConvertTextureSse},
                                              {SynthesisPath::kAvx2, &ConvertTextureAvx2}};

@@ -102,8 +102,9 @@ std::string DescribeMismatch(int index) {
     return "texture " + std::to_string(index) + " differs only between runs";
 }
 
-const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar, SynthesisPath::kSse,
-                                SynthesisPath::kAvx2, SynthesisPath::kNeon};
+const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar,
+                                SynthesisPath::kSse,  SynthesisPath::kAvx2,
+                                SynthesisPath::kNeon, SynthesisPath::kWasmSimd};
 
 // Each test forces every path that the processor has, then restores the
 // automatic choice. One test covers all paths so that the oracle runs once.

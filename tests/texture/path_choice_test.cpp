@@ -16,7 +16,8 @@ namespace {
 // The fastest path that runs here, found from the support of each.
 SynthesisPath Fastest() {
     SynthesisPath fastest = SynthesisPath::kScalar;
-    for (SynthesisPath path : {SynthesisPath::kSse, SynthesisPath::kAvx2, SynthesisPath::kNeon}) {
+    for (SynthesisPath path : {SynthesisPath::kSse, SynthesisPath::kAvx2, SynthesisPath::kNeon,
+                               SynthesisPath::kWasmSimd}) {
         if (SynthesisPathSupported(path)) {
             fastest = path;
         }
@@ -36,9 +37,10 @@ TEST(SynthesisPathChoice, EachNamedPathIsTakenWhereItRunsAndWarnedAboutElsewhere
     const struct {
         const char* setting;
         SynthesisPath path;
-    } cases[] = {{"scalar", SynthesisPath::kScalar}, {"Scalar", SynthesisPath::kScalar},
-                 {"sse", SynthesisPath::kSse},       {"avx2", SynthesisPath::kAvx2},
-                 {"AVX2", SynthesisPath::kAvx2},     {"neon", SynthesisPath::kNeon}};
+    } cases[] = {{"scalar", SynthesisPath::kScalar},   {"Scalar", SynthesisPath::kScalar},
+                 {"sse", SynthesisPath::kSse},         {"avx2", SynthesisPath::kAvx2},
+                 {"AVX2", SynthesisPath::kAvx2},       {"neon", SynthesisPath::kNeon},
+                 {"SIMD128", SynthesisPath::kWasmSimd}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
         const SynthesisPathChoice choice = ChooseSynthesisPath(c.setting);
@@ -93,7 +95,7 @@ TEST(SynthesisPathEnvironment, TheFirstSynthesisTakesThePathTheVariableAsksFor) 
     SynthesizeTexture(TextureParametersAt(0), pixels.data());
     SynthesisPath expected = Fastest();
     for (SynthesisPath path : {SynthesisPath::kScalar, SynthesisPath::kSse, SynthesisPath::kAvx2,
-                               SynthesisPath::kNeon}) {
+                               SynthesisPath::kNeon, SynthesisPath::kWasmSimd}) {
         if (setting != nullptr && std::strcmp(setting, SynthesisPathName(path)) == 0 &&
             SynthesisPathSupported(path)) {
             expected = path;

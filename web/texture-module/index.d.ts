@@ -24,5 +24,5 @@ export declare function texture(index: number | bigint): Uint8ClampedArray;
  */
 export declare function textures(first: number | bigint, count: number): Uint8ClampedArray[];
 
-/** The synthesis path this engine runs: "simd" or "scalar". */
+/** The synthesis path this engine runs: "simd128" (WebAssembly SIMD) or "scalar". */
 export declare function synthesisPath(): string;

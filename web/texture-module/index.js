@@ -76,7 +76,7 @@ export function texture(index) {
   return textures(index, 1)[0];
 }
 
-// The synthesis path this engine runs ("simd" or "scalar").
+// The synthesis path this engine runs ("simd128" or "scalar").
 export function synthesisPath() {
   return core.UTF8ToString(core._brindle_synthesis_path());
 }

@@ -43,7 +43,7 @@ EMSCRIPTEN_KEEPALIVE void brindle_textures_rgba(uint32_t first_low, uint32_t fir
     brindle::SetRandomState(saved);
 }
 
-// "scalar", "simd", ...: the synthesis path in use.
+// "simd128" or "scalar": the synthesis path in use.
 EMSCRIPTEN_KEEPALIVE const char* brindle_synthesis_path() {
     return brindle::SynthesisPathInUse();
 }

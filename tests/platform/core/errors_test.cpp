@@ -2,10 +2,12 @@
 // FormatMessageA and LocalFree, and message boxes.
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "tests/platform/core/support.h"
 
@@ -234,6 +236,34 @@ TEST_F(ErrorTest, FormatMessageFormatsTheCallersString) {
         EXPECT_EQ(FromString(c.format, c.flags, arguments), c.expected) << c.format;
     }
     EXPECT_EQ(FromStringVarArgs("%1 is %2!d!", "seven", 7), "seven is 7");
+}
+
+// Inserts run from %1 to %99: a third digit is the text after the insert.
+TEST_F(ErrorTest, FormatMessageTakesTwoDigitInserts) {
+    std::vector<std::string> texts;
+    for (int k = 1; k <= 99; ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "<%d>", k);
+        texts.push_back(text);
+    }
+    std::vector<DWORD_PTR> arguments;
+    for (const std::string& text : texts)
+        arguments.push_back(reinterpret_cast<DWORD_PTR>(text.c_str()));
+    const struct {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"%99", "<99>"},
+        {"%10|%1|%19!s!", "<10>|<1>|<19>"},
+        {"%100", "<10>0"},
+        {"%990", "<99>0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromString(c.format, FORMAT_MESSAGE_ARGUMENT_ARRAY, arguments.data()), c.expected)
+            << c.format;
+    }
+    EXPECT_EQ(FromStringVarArgs("%10 %2!d!", "a", 2, "c", "d", "e", "f", "g", "h", "i", "j"),
+              "j 2");
 }
 
 // An insert's conversion is printf's, size prefixes included: h narrows

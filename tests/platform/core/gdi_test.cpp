@@ -193,9 +193,15 @@ TEST_F(GdiTest, ASelectedBitmapKeepsWorkingAfterDeleteObject) {
     HGDIOBJ original = SelectObject(dc, bitmap);
     ASSERT_NE(original, nullptr);
     // Windows leaves a selected bitmap alone (Wine marks it for deletion
-    // once it is deselected); either way the DC keeps drawing into it.
+    // once it is deselected); either way the DC keeps drawing into it, and
+    // what it drew reads back through the DC.
     const BOOL deleted = DeleteObject(bitmap);
     EXPECT_TRUE(BitBlt(dc, 0, 0, 16, 16, source.dc(), 0, 0, SRCCOPY));
+    BitmapInDc copy(screen_, 16, 16);
+    ASSERT_TRUE(copy.ok());
+    copy.Fill(Marker);
+    EXPECT_TRUE(BitBlt(copy.dc(), 0, 0, 16, 16, dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(copy.Pixels(), source.Pixels());
     SelectObject(dc, original);
     DeleteDC(dc);
     if (!deleted) {

@@ -76,27 +76,35 @@ struct Blit {
     int dx, dy, cx, cy, sx, sy;
 };
 
-// What a copy clipped to both surfaces leaves, pixel by pixel: a destination
-// pixel inside the block whose source pixel exists takes it (or black
-// without a source), every other one stays.
-std::vector<uint32_t> Expected(const Blit& b, const std::vector<uint32_t>& dst,
-                               const std::vector<uint32_t>* src) {
+// What a copy clipped to both surfaces leaves, pixel by pixel, in a
+// destination of `width` x `height` from a kSide x kSide source: a
+// destination pixel inside the block whose source pixel exists takes it (or
+// black without a source), every other one stays.
+std::vector<uint32_t> ExpectedIn(int width, int height, const Blit& b,
+                                 const std::vector<uint32_t>& dst,
+                                 const std::vector<uint32_t>* src) {
     std::vector<uint32_t> out = dst;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const int64_t u = int64_t{x} - b.dx;
             const int64_t v = int64_t{y} - b.dy;
             if (u < 0 || u >= b.cx || v < 0 || v >= b.cy)
                 continue;
             const int64_t sx = b.sx + u;
             const int64_t sy = b.sy + v;
+            const size_t at = static_cast<size_t>(y) * width + x;
             if (src == nullptr)
-                out[y * kSide + x] = 0;
+                out[at] = 0;
             else if (sx >= 0 && sx < kSide && sy >= 0 && sy < kSide)
-                out[y * kSide + x] = (*src)[sy * kSide + sx];
+                out[at] = (*src)[sy * kSide + sx];
         }
     }
     return out;
+}
+
+std::vector<uint32_t> Expected(const Blit& b, const std::vector<uint32_t>& dst,
+                               const std::vector<uint32_t>* src) {
+    return ExpectedIn(kSide, kSide, b, dst, src);
 }
 
 // Starts, source starts and extents on one axis (the other copies all).
@@ -173,6 +181,31 @@ TEST(HostileBitBlt, ExtremeFillsStayInTheDestination) {
     }
 }
 
+#if !defined(_WIN32)
+// Windows mirrors a block of negative extent; our implementation does not,
+// and says so: the copy fails with ERROR_NOT_SUPPORTED and changes nothing.
+TEST(HostileBitBlt, ANegativeExtentFailsAsNotSupported) {
+    Surface dst, src;
+    ASSERT_TRUE(dst.ok() && src.ok());
+    const std::vector<uint32_t> dst_pixels = Pattern(0x00A00000);
+    src.Set(Pattern(0x00050000));
+    const struct {
+        int cx, cy;
+    } extents[] = {{-1, kSide}, {kSide, -1}, {-kSide, -kSide}, {INT_MIN, 5}, {5, INT_MIN}};
+    for (const auto& e : extents) {
+        for (const DWORD rop : {DWORD{SRCCOPY}, DWORD{BLACKNESS}}) {
+            SCOPED_TRACE(std::to_string(e.cx) + " x " + std::to_string(e.cy) + " rop " +
+                         std::to_string(rop));
+            dst.Set(dst_pixels);
+            SetLastError(0);
+            EXPECT_FALSE(BitBlt(dst.dc(), 8, 8, e.cx, e.cy, src.dc(), 8, 8, rop));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+            EXPECT_EQ(dst.Get(), dst_pixels);
+        }
+    }
+}
+#endif
+
 // The same copies into and out of a window DC. Natively the window's pixels
 // are read back and held to the same answer; Windows keeps no pixels of a
 // hidden window to read.
@@ -203,29 +236,66 @@ TEST(HostileBitBlt, ExtremeCopiesIntoAWindowSucceed) {
 }
 
 // Another thread copies extreme blocks into a window while the window's own
-// thread keeps resizing it: every copy lands within the pixels of the
-// moment (the sanitizers watch), and every one succeeds.
+// thread keeps resizing it: every copy succeeds and lands within the pixels
+// of the moment (the sanitizers watch). Natively, each copy that no resize
+// overlapped is held to the exact answer for the size it met; the owner
+// waits for at least one such copy between two resizes.
 TEST(HostileBitBlt, CopiesFromAnotherThreadWhileTheOwnerResizes) {
     ScopedClass window_class("HostileRace", PlainProc);
     HWND hwnd = window_class.Make(WS_POPUP, 0, 0, 64, 64);
     ASSERT_NE(hwnd, nullptr);
     HDC window_dc = GetDC(hwnd);
     const std::vector<Blit> blits = ExtremeBlits();
+    const std::vector<uint32_t> src_pixels = Pattern(0x00050000);
     std::atomic<bool> stop{false};
     std::atomic<int> failed{0};
+    std::atomic<int> copies{0};
+    std::atomic<unsigned> resizes{0};  // odd while the owner resizes
+#if !defined(_WIN32)
+    int checked = 0;
+    std::string wrong;  // the first copy that delivered the wrong pixels
+#endif
     std::thread drawer([&] {
         Surface src;
+        src.Set(src_pixels);
         for (size_t i = 0; !stop.load(); ++i) {
             const Blit& b = blits[i % blits.size()];
+#if !defined(_WIN32)
+            const unsigned generation = resizes.load();
+            std::vector<uint32_t> before, after;
+            int width = 0, height = 0;
+            brindle::platform::testing::ReadClientPixels(hwnd, &before, &width, &height);
+#endif
             if (!BitBlt(window_dc, b.dx, b.dy, b.cx, b.cy, src.dc(), b.sx, b.sy, SRCCOPY))
                 ++failed;
+#if !defined(_WIN32)
+            brindle::platform::testing::ReadClientPixels(hwnd, &after, nullptr, nullptr);
+            if (generation % 2 == 0 && resizes.load() == generation) {
+                ++checked;
+                if (wrong.empty() && after != ExpectedIn(width, height, b, before, &src_pixels))
+                    wrong = Describe(b) + " into " + std::to_string(width) + " x " +
+                            std::to_string(height);
+            }
+#endif
+            ++copies;
         }
     });
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
+        ++resizes;
         SetWindowPos(hwnd, nullptr, 0, 0, i % 97, (i * 7) % 89, SWP_NOZORDER | SWP_NOACTIVATE);
+        ++resizes;
+        // The second copy counted from here started after the resize.
+        const int seen = copies.load();
+        while (copies.load() < seen + 2)
+            std::this_thread::yield();
+    }
     stop = true;
     drawer.join();
     EXPECT_EQ(failed.load(), 0);
+#if !defined(_WIN32)
+    EXPECT_GE(checked, 300);
+    EXPECT_EQ(wrong, "") << "a copy delivered other pixels than its block";
+#endif
     ReleaseDC(hwnd, window_dc);
 }
 

@@ -338,6 +338,7 @@ TEST_F(MessageTest, SystemCloseCommandSendsClose) {
 TEST_F(MessageTest, AltF4AsksTheWindowToClose) {
     HWND hwnd = MakeWindow(WS_OVERLAPPED | WS_SYSMENU | WS_VISIBLE);
     ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(WaitForFocus(hwnd));
     recorder_.Clear();
     // Bit 29: Alt is down. Scan code 0x3E is F4.
     const LPARAM alt_f4 = 1 | (0x3E << 16) | (LPARAM{1} << 29);

@@ -309,11 +309,37 @@ TEST_F(OutOfMemoryTest, AThreadsFirstMessageCallMakesItsQueue) {
     EXPECT_TRUE(DestroyWindow(hwnd));
 }
 
+// The periods begun are kept in memory that grows: the first period past
+// what is allocated fails when no memory is left, and begins nothing. (The
+// count begun before depends on what earlier tests of the process left
+// allocated.)
 TEST_F(OutOfMemoryTest, BeginningATimerPeriod) {
+    constexpr int kMostPeriods = 1 << 16;
+    int begun = 0;
+    MMRESULT result = TIMERR_NOERROR;
+    bool threw = false;
+    FailAllocationsAfter(0);
+    try {
+        while (begun < kMostPeriods && (result = timeBeginPeriod(1)) == TIMERR_NOERROR)
+            ++begun;
+    } catch (...) {
+        threw = true;
+    }
+    FailAllocationsAfter(-1);
+    ASSERT_FALSE(threw);
+    ASSERT_EQ(result, static_cast<MMRESULT>(TIMERR_NOCANDO))
+        << "timeBeginPeriod never ran out of memory in " << begun << " periods";
+    EXPECT_EQ(timeBeginPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
+    for (int i = 0; i <= begun; ++i)
+        ASSERT_EQ(timeEndPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR)) << i;
+    EXPECT_EQ(timeEndPeriod(1), static_cast<MMRESULT>(TIMERR_NOCANDO))
+        << "the failed period was begun";
+
+    // At each of the first limits the call succeeds or fails cleanly.
     for (long allowed = 0; allowed < 4; ++allowed) {
         FailAllocationsAfter(allowed);
-        MMRESULT result = TIMERR_NOERROR;
-        bool threw = false;
+        result = TIMERR_NOERROR;
+        threw = false;
         try {
             result = timeBeginPeriod(1);
         } catch (...) {

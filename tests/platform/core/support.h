@@ -188,6 +188,18 @@ inline void Pump() {
     }
 }
 
+// Pumps until `hwnd` has the keyboard focus, for at most two seconds. A
+// shown window gets it at once natively; under Wine the focus arrives
+// from the X server a little later, and a sequence that ends with the
+// window losing it must not start before.
+inline bool WaitForFocus(HWND hwnd) {
+    for (int i = 0; i < 200 && GetFocus() != hwnd; ++i) {
+        Pump();
+        Sleep(10);
+    }
+    return GetFocus() == hwnd;
+}
+
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {

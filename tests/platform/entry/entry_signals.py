@@ -7,9 +7,10 @@ ends as on a close (0); with no window the signal takes its default course
 (143, 130); so does a second signal when the window refused to close. On
 the SDL2 display (a private Xvfb, when there is one and the build has the
 display) the waiting GetMessageA wakes for the signal's close request, and
-for the X server going away.
+for the X server going away. SDL2 cases left out are named; with
+--require-sdl2 (a build meant to have the display) a build without it fails.
 
-  entry_signals.py <platform_entry_probe>
+  entry_signals.py <platform_entry_probe> [--require-sdl2]
 """
 
 import os
@@ -62,11 +63,16 @@ def run(probe, mode, number, count, display="headless", x=None):
             proc.wait()
 
 
-def has_sdl2(probe):
+SDL2_CASES = ((signal.SIGTERM, "SIGTERM"), (None, "the X server killed"))
+
+
+def has_sdl2_display(probe):
+    """Whether the build knows "sdl2": the probe lists the displays it knows
+    when asked for one it does not."""
     known = subprocess.run([probe], env=dict(os.environ, BRINDLE_DISPLAY="?"),
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, timeout=60).stderr
-    return b'"sdl2"' in known and shutil.which("Xvfb") is not None
+    return b'"sdl2"' in known
 
 
 def report(what, got, expected):
@@ -75,15 +81,28 @@ def report(what, got, expected):
 
 
 def main():
+    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["--require-sdl2"]):
+        sys.exit("usage: entry_signals.py <platform_entry_probe> [--require-sdl2]")
     probe = sys.argv[1]
+    require_sdl2 = sys.argv[2:] == ["--require-sdl2"]
     failed = False
     for mode, number, count, expected in CASES:
         got = run(probe, mode, number, count)
         failed |= report("%s after %d x %s" % (mode, count, number.name), got, expected)
-    if not has_sdl2(probe):
-        print("SDL2 cases left out: no SDL2 display or no Xvfb")
+    reason = None
+    if shutil.which("Xvfb") is None:
+        reason = "no Xvfb"
+    elif not has_sdl2_display(probe):
+        reason = "this build has no SDL2 display"
+        if require_sdl2:
+            print("FAIL: %s, though it is meant to have one (libsdl2-dev not found?)" % reason)
+            failed = True
+    if reason is not None:
+        print("SDL2 cases left out (%s):" % reason)
+        for _, what in SDL2_CASES:
+            print("  left out: sdl2 window after %s" % what)
         return 1 if failed else 0
-    for number, what in ((signal.SIGTERM, "SIGTERM"), (None, "the X server killed")):
+    for number, what in SDL2_CASES:
         with PrivateX() as x:
             got = run(probe, "window", number, 1, "sdl2", x)
         failed |= report("sdl2 window after %s" % what, got, 0)
