@@ -1,26 +1,26 @@
-// The choice of synthesis path: the table of paths this build has, the
-// processor check, and BRINDLE_SYNTHESIS, read once at the first synthesis.
+// The choice of synthesis path: the table of the paths, with what this build
+// has of each, the processor check, and BRINDLE_SYNTHESIS, read once at the
+// first synthesis.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "texture/synthesis_paths.h"
 
 namespace brindle::texture_internal {
 namespace {
 
-using Synthesizer = void (*)(const TextureSwitches&, const FeaturePoint*, const Vec3*,
-                             SynthesisScratch&, Pixel*);
-
-struct PathEntry {
-    SynthesisPath path;
-    bool (*runs_here)();
-    Synthesizer synthesize;
-};
-
 bool Always() {
     return true;
 }
+
+bool Never() {
+    return false;
+}
+
+// A path this build lacks.
+constexpr SynthesisPathCode kAbsent{&Never, nullptr, nullptr};
 
 #if defined(BRINDLE_HAVE_SSE_PATH) || defined(BRINDLE_HAVE_AVX2_PATH)
 // Each initialises the feature bits even when called before the runtime's
@@ -36,26 +36,43 @@ bool ProcessorHasAvx2() {
 }
 #endif
 
-// The paths this build has, slowest first; the automatic choice is the last
-// one that runs here.
-constexpr PathEntry kPaths[] = {
-    {SynthesisPath::kScalar, &Always, &SynthesizeTextureScalar},
 #ifdef BRINDLE_HAVE_SSE_PATH
-    {SynthesisPath::kSse, &ProcessorHasSse41, &SynthesizeTextureSse},
+constexpr SynthesisPathCode kSseCode{&ProcessorHasSse41, &SynthesizeTextureSse, &ConvertTextureSse};
+#else
+constexpr SynthesisPathCode kSseCode = kAbsent;
 #endif
 #ifdef BRINDLE_HAVE_AVX2_PATH
-    {SynthesisPath::kAvx2, &ProcessorHasAvx2, &SynthesizeTextureAvx2},
+constexpr SynthesisPathCode kAvx2Code{&ProcessorHasAvx2, &SynthesizeTextureAvx2,
+                                      &ConvertTextureAvx2};
+#else
+constexpr SynthesisPathCode kAvx2Code = kAbsent;
 #endif
 #ifdef BRINDLE_HAVE_NEON_PATH
-    {SynthesisPath::kNeon, &Always, &SynthesizeTextureNeon},
+constexpr SynthesisPathCode kNeonCode{&Always, &SynthesizeTextureNeon, &ConvertTextureNeon};
+#else
+constexpr SynthesisPathCode kNeonCode = kAbsent;
 #endif
 #ifdef BRINDLE_HAVE_WASM_SIMD_PATH
-    {SynthesisPath::kWasmSimd, &Always, &SynthesizeTextureWasmSimd},
+constexpr SynthesisPathCode kWasmSimdCode{&Always, &SynthesizeTextureWasmSimd,
+                                          &ConvertTextureWasmSimd};
+#else
+constexpr SynthesisPathCode kWasmSimdCode = kAbsent;
 #endif
+
+// The paths, slowest first; the automatic choice is the last one that runs
+// here. tests/texture/CMakeLists.txt reads the names from these lines.
+constexpr SynthesisPathEntry kPaths[] = {
+    {SynthesisPath::kScalar, "scalar", {&Always, &SynthesizeTextureScalar, nullptr}},
+    {SynthesisPath::kSse, "sse", kSseCode},
+    {SynthesisPath::kAvx2, "avx2", kAvx2Code},
+    {SynthesisPath::kNeon, "neon", kNeonCode},
+    {SynthesisPath::kWasmSimd, "simd128", kWasmSimdCode},
 };
 
-const PathEntry* FindEntry(SynthesisPath path) {
-    for (const PathEntry& entry : kPaths) {
+constexpr const char* kAutoName = "auto";
+
+const SynthesisPathEntry* FindEntry(SynthesisPath path) {
+    for (const SynthesisPathEntry& entry : kPaths) {
         if (entry.path == path) {
             return &entry;
         }
@@ -63,11 +80,11 @@ const PathEntry* FindEntry(SynthesisPath path) {
     return nullptr;
 }
 
-const PathEntry& FastestEntry() {
-    static const PathEntry* const fastest = [] {
-        const PathEntry* best = &kPaths[0];
-        for (const PathEntry& entry : kPaths) {
-            if (entry.runs_here()) {
+const SynthesisPathEntry& FastestEntry() {
+    static const SynthesisPathEntry* const fastest = [] {
+        const SynthesisPathEntry* best = &kPaths[0];
+        for (const SynthesisPathEntry& entry : kPaths) {
+            if (entry.code.runs_here()) {
                 best = &entry;
             }
         }
@@ -75,10 +92,6 @@ const PathEntry& FastestEntry() {
     }();
     return *fastest;
 }
-
-constexpr SynthesisPath kNamedPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar,
-                                         SynthesisPath::kSse,  SynthesisPath::kAvx2,
-                                         SynthesisPath::kNeon, SynthesisPath::kWasmSimd};
 
 bool SameNameIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -90,10 +103,38 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Every name BRINDLE_SYNTHESIS takes, for the warning: "scalar, sse, ...
+// or auto".
+struct NameList {
+    char text[48];
+};
+
+constexpr size_t NameListLength() {
+    size_t length =
+        std::char_traits<char>::length(" or ") + std::char_traits<char>::length(kAutoName);
+    for (const SynthesisPathEntry& entry : kPaths) {
+        length += std::char_traits<char>::length(entry.name) + 2;
+    }
+    return length - 2;
+}
+static_assert(NameListLength() < sizeof(NameList::text), "the warning's list of names fits");
+
+NameList AllNames() {
+    NameList list{};
+    size_t used = 0;
+    for (const SynthesisPathEntry& entry : kPaths) {
+        used +=
+            size_t(std::snprintf(list.text + used, sizeof list.text - used, "%s, ", entry.name));
+    }
+    // The last comma gives way to "or".
+    std::snprintf(list.text + used - 2, sizeof list.text - (used - 2), " or %s", kAutoName);
+    return list;
+}
+
 std::atomic<SynthesisPath> g_forced_path{SynthesisPath::kAuto};
 
-const PathEntry& ChosenAtStart() {
-    static const PathEntry* const chosen = [] {
+const SynthesisPathEntry& ChosenAtStart() {
+    static const SynthesisPathEntry* const chosen = [] {
         const SynthesisPathChoice choice = ChooseSynthesisPath(std::getenv("BRINDLE_SYNTHESIS"));
         if (choice.warning[0] != '\0') {
             std::fprintf(stderr, "%s\n", choice.warning);
@@ -104,7 +145,7 @@ const PathEntry& ChosenAtStart() {
 }
 
 // The entry that runs: a forced path, else the one chosen at the first use.
-const PathEntry& ActiveEntry() {
+const SynthesisPathEntry& ActiveEntry() {
     const SynthesisPath forced = g_forced_path.load(std::memory_order_relaxed);
     if (forced != SynthesisPath::kAuto) {
         return *FindEntry(forced);
@@ -114,47 +155,48 @@ const PathEntry& ActiveEntry() {
 
 }  // namespace
 
+std::span<const SynthesisPathEntry> SynthesisPathTable() {
+    return kPaths;
+}
+
 SynthesisPathChoice ChooseSynthesisPath(const char* setting) {
     SynthesisPathChoice choice{FastestEntry().path, {}};
-    if (setting == nullptr || setting[0] == '\0') {
+    if (setting == nullptr || setting[0] == '\0' || SameNameIgnoringCase(setting, kAutoName)) {
         return choice;
     }
     const char* fastest = SynthesisPathName(choice.path);
-    for (SynthesisPath path : kNamedPaths) {
-        if (!SameNameIgnoringCase(setting, SynthesisPathName(path))) {
+    for (const SynthesisPathEntry& entry : kPaths) {
+        if (!SameNameIgnoringCase(setting, entry.name)) {
             continue;
         }
-        if (path == SynthesisPath::kAuto) {
-            return choice;
-        }
-        if (SynthesisPathSupported(path)) {
-            choice.path = path;
+        if (entry.code.runs_here()) {
+            choice.path = entry.path;
         } else {
             std::snprintf(choice.warning, sizeof choice.warning,
                           "brindle: BRINDLE_SYNTHESIS=%s: this build or processor cannot run the "
                           "%s path; synthesising on %s",
-                          setting, SynthesisPathName(path), fastest);
+                          setting, entry.name, fastest);
         }
         return choice;
     }
     std::snprintf(choice.warning, sizeof choice.warning,
-                  "brindle: BRINDLE_SYNTHESIS=%.40s names no synthesis path (scalar, sse, avx2, "
-                  "neon, simd128 or auto); synthesising on %s",
-                  setting, fastest);
+                  "brindle: BRINDLE_SYNTHESIS=%.40s names no synthesis path (%.47s); synthesising "
+                  "on %s",
+                  setting, AllNames().text, fastest);
     return choice;
 }
 
 void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
                     const Vec3* colours, SynthesisScratch& scratch, Pixel* out) {
-    ActiveEntry().synthesize(switches, points, colours, scratch, out);
+    ActiveEntry().code.synthesize(switches, points, colours, scratch, out);
 }
 
 bool SynthesisPathSupported(SynthesisPath path) {
     if (path == SynthesisPath::kAuto) {
         return true;
     }
-    const PathEntry* entry = FindEntry(path);
-    return entry != nullptr && entry->runs_here();
+    const SynthesisPathEntry* entry = FindEntry(path);
+    return entry != nullptr && entry->code.runs_here();
 }
 
 bool SetSynthesisPath(SynthesisPath path) {
@@ -170,21 +212,11 @@ SynthesisPath ActiveSynthesisPath() {
 }
 
 const char* SynthesisPathName(SynthesisPath path) {
-    switch (path) {
-        case SynthesisPath::kAuto:
-            return "auto";
-        case SynthesisPath::kScalar:
-            return "scalar";
-        case SynthesisPath::kSse:
-            return "sse";
-        case SynthesisPath::kAvx2:
-            return "avx2";
-        case SynthesisPath::kNeon:
-            return "neon";
-        case SynthesisPath::kWasmSimd:
-            return "simd128";
+    if (path == SynthesisPath::kAuto) {
+        return kAutoName;
     }
-    return "unknown";
+    const SynthesisPathEntry* entry = FindEntry(path);
+    return entry != nullptr ? entry->name : "unknown";
 }
 
 }  // namespace brindle::texture_internal

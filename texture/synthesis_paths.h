@@ -1,5 +1,6 @@
 // What the synthesis paths share: the blocks that texels are found in, each
-// block's candidate points, and the entry points of the vectorised paths.
+// block's candidate points, the entry points of the vectorised paths and the
+// table of all paths.
 //
 // Texels are visited in blocks of kBlockWidth columns by kBlockHeight rows
 // (the vectorised paths use blocks twice as high, and under the squared and
@@ -9,6 +10,8 @@
 // to the block; those points are the block's candidates. Ties are kept: a
 // point exactly at that bound stays a candidate.
 #pragma once
+
+#include <span>
 
 #include "texture/texture_internal.h"
 
@@ -106,5 +109,29 @@ void SynthesizeTextureWasmSimd(const TextureSwitches& switches, const FeaturePoi
 void ConvertTextureWasmSimd(const TextureSwitches& switches, ValueRange range,
                             SynthesisScratch& scratch, Pixel* out);
 #endif
+
+using Synthesizer = void (*)(const TextureSwitches&, const FeaturePoint*, const Vec3*,
+                             SynthesisScratch&, Pixel*);
+using Converter = void (*)(const TextureSwitches&, ValueRange, SynthesisScratch&, Pixel*);
+
+// What a path is in this build: whether the processor runs it, its whole
+// synthesis and, on the vectorised paths, its conversion alone. A path the
+// build lacks never runs and has neither.
+struct SynthesisPathCode {
+    bool (*runs_here)();
+    Synthesizer synthesize;
+    Converter convert;
+};
+
+// One row per synthesis path, slowest first, each in every build: the path
+// and its name, as BRINDLE_SYNTHESIS takes it and reports give it. The one
+// list of the paths, which the choice, the tests and the benchmarks read
+// (tests/texture/CMakeLists.txt reads the names from its source).
+struct SynthesisPathEntry {
+    SynthesisPath path;
+    const char* name;
+    SynthesisPathCode code;
+};
+std::span<const SynthesisPathEntry> SynthesisPathTable();
 
 }  // namespace brindle::texture_internal

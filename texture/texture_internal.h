@@ -88,7 +88,8 @@ void SynthesizeWith(const TextureSwitches& switches, const FeaturePoint* points,
 
 // The ways of synthesising a texture, slowest first; every one gives the
 // same bits. kAuto takes the fastest that this build and processor run;
-// BRINDLE_SYNTHESIS in the environment or tests force one.
+// BRINDLE_SYNTHESIS in the environment or tests force one. The path table
+// (SynthesisPathTable in synthesis_paths.h) names them.
 enum class SynthesisPath : int { kAuto, kScalar, kSse, kAvx2, kNeon, kWasmSimd };
 
 bool SynthesisPathSupported(SynthesisPath path);
@@ -96,7 +97,8 @@ bool SynthesisPathSupported(SynthesisPath path);
 bool SetSynthesisPath(SynthesisPath path);
 // The path that runs now (never kAuto).
 SynthesisPath ActiveSynthesisPath();
-// "auto", "scalar", "sse", "avx2" or "neon", for reports.
+// The path's name in the path table, as BRINDLE_SYNTHESIS takes it and
+// reports give it; "auto" for kAuto.
 const char* SynthesisPathName(SynthesisPath path);
 
 // The path that a BRINDLE_SYNTHESIS value asks for, null or empty being
@@ -105,7 +107,7 @@ const char* SynthesisPathName(SynthesisPath path);
 // otherwise) to print on stderr.
 struct SynthesisPathChoice {
     SynthesisPath path;  // never kAuto
-    char warning[160];
+    char warning[192];
 };
 SynthesisPathChoice ChooseSynthesisPath(const char* setting);
 

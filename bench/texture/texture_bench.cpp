@@ -18,8 +18,8 @@
 #endif
 
 #include "tests/texture/texture_oracle.h"
+#include "texture/synthesis_paths.h"
 #include "texture/texture.h"
-#include "texture/texture_internal.h"
 
 namespace brindle {
 namespace {
@@ -140,19 +140,17 @@ std::string ProcessorName() {
 // Each texture's time is the best of this many runs, for both alike.
 constexpr int kRepeats = 3;
 
-const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar,
-                                SynthesisPath::kSse,  SynthesisPath::kAvx2,
-                                SynthesisPath::kNeon, SynthesisPath::kWasmSimd};
-
 // Median per texture of both, per metric and overall, for each path. Each
 // texture is timed on the oracle and on every path one after the other, so
 // that a change in the machine's load touches both sides of a ratio alike.
 void PrintMedianSummary() {
     std::vector<Pixel> pixels(kTexelCount);
-    std::vector<SynthesisPath> paths;
-    for (SynthesisPath path : kPaths) {
-        if (texture_internal::SynthesisPathSupported(path)) {
-            paths.push_back(path);
+    // The automatic choice, then every path of the table that runs here.
+    std::vector<SynthesisPath> paths{SynthesisPath::kAuto};
+    for (const texture_internal::SynthesisPathEntry& entry :
+         texture_internal::SynthesisPathTable()) {
+        if (texture_internal::SynthesisPathSupported(entry.path)) {
+            paths.push_back(entry.path);
         }
     }
     std::vector<double> oracle_us(kTextures);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/texture/texture_oracle.h"
+#include "texture/synthesis_paths.h"
 #include "texture/texture.h"
-#include "texture/texture_internal.h"
 
 namespace brindle {
 namespace {
@@ -26,9 +26,6 @@ using texture_internal::SynthesisPathName;
 constexpr int kTextures = 1000;
 constexpr int kRepeats = 3;
 constexpr int kAnyMetric = -1;
-
-const SynthesisPath kPaths[] = {SynthesisPath::kScalar, SynthesisPath::kSse, SynthesisPath::kAvx2,
-                                SynthesisPath::kNeon, SynthesisPath::kWasmSimd};
 
 // The processor's name as Node gives it (JavaScript, which clang-format
 // does not know).
@@ -81,9 +78,9 @@ void Run() {
     for (int i = 0; i < kTextures; ++i)
         sequence.push_back(TextureParametersAt(i));
     std::vector<SynthesisPath> paths;
-    for (SynthesisPath path : kPaths)
-        if (texture_internal::SynthesisPathSupported(path))
-            paths.push_back(path);
+    for (const texture_internal::SynthesisPathEntry& entry : texture_internal::SynthesisPathTable())
+        if (texture_internal::SynthesisPathSupported(entry.path))
+            paths.push_back(entry.path);
 
     std::vector<Pixel> pixels(kTexelCount);
     std::vector<double> oracle_us(kTextures);

@@ -26,6 +26,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_x import PrivateX, PrivateXError  # noqa: E402
+from x_tools import (Failure, client_in, grab, run, unmanage_under_wine,  # noqa: E402
+                     window_rect, wine_environment as environment_for_wine)
 
 SKIP = 77
 CLIENT = 640
@@ -38,20 +40,6 @@ TEXTURE_BYTES = TILE * TILE * 4
 CENTRE_SLACK = 32
 EXIT_DEADLINE = 1.0
 TOOLS = ("xdpyinfo", "xdotool", "xwininfo", "import")
-
-
-class Failure(Exception):
-    pass
-
-
-def run(cmd, timeout=10, check=True, env=None):
-    """Runs a helper tool with a timeout; returns its stdout as bytes."""
-    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=timeout, env=env)
-    if check and done.returncode != 0:
-        raise Failure("%s failed (%d): %s" % (" ".join(cmd), done.returncode,
-                                              done.stderr.decode(errors="replace").strip()))
-    return done.stdout
 
 
 def wait_until(what, predicate, timeout, proc, interval=0.05):
@@ -80,33 +68,9 @@ def window_name(wid):
     return run(["xdotool", "getwindowname", str(wid)]).decode(errors="replace").strip()
 
 
-def window_rect(wid):
-    """The X window's rectangle as (x, y, width, height) in root coordinates."""
-    fields = {}
-    for line in run(["xwininfo", "-id", str(wid)]).decode().splitlines():
-        key, _, value = line.strip().partition(":")
-        fields[key] = value.strip()
-    try:
-        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
-                int(fields["Width"]), int(fields["Height"]))
-    except (KeyError, ValueError):
-        raise Failure("cannot read the geometry of window %d" % wid)
-
-
 def client_rect(wid):
-    """The client area in root coordinates, or None while it is not 640 x 640.
-    The X window is the client area itself (SDL, or a window manager drawing
-    the frame), or the whole window with a frame the program's system draws
-    (Wine without a window manager): equal borders left, right and below, the
-    caption above."""
-    x, y, w, h = window_rect(wid)
-    if (w, h) == (CLIENT, CLIENT):
-        return (x, y, w, h)
-    border, odd = divmod(w - CLIENT, 2)
-    top = h - CLIENT - border
-    if w < CLIENT or odd or top < border:
-        return None
-    return (x + border, y + top, CLIENT, CLIENT)
+    """The client area in root coordinates, or None while it is not 640 x 640."""
+    return client_in(window_rect(wid), (CLIENT, CLIENT))
 
 
 def screen_size():
@@ -116,16 +80,6 @@ def screen_size():
             w, h = line.split()[1].split("x")
             return int(w), int(h)
     raise Failure("xdpyinfo shows no screen dimensions")
-
-
-def grab(rect):
-    """The screen's pixels in `rect`, as rows of RGB bytes."""
-    x, y, w, h = rect
-    data = run(["import", "-silent", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                "-depth", "8", "rgb:-"], timeout=20)
-    if len(data) != w * h * 3:
-        raise Failure("screenshot has %d bytes, expected %d" % (len(data), w * h * 3))
-    return data
 
 
 def tile_planes(picture, k):
@@ -299,31 +253,14 @@ def close_with_alt_f4(proc, wid):
 
 
 def wine_environment(args):
-    env = dict(os.environ)
-    env.setdefault("WINEDEBUG", "-all")
-    # A crash ends the process instead of waiting in Wine's crash dialog.
-    env["WINEDLLOVERRIDES"] = "winedbg.exe=d"
-    if args.wineprefix:
-        env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
-    return env
-
-
-def unmanage_under_wine(args):
-    """Wine hands its windows to the window manager by default and, when one
-    is destroyed, waits up to two seconds for the manager to withdraw it.
-    Xvfb runs none, so for this program only Wine is told to manage (and
-    frame) the windows itself."""
-    key = "HKCU\\Software\\Wine\\AppDefaults\\%s\\X11 Driver" % os.path.basename(args.program)
-    subprocess.run([args.wine, "reg", "add", key, "/v", "Managed", "/d", "N", "/f"],
-                   env=wine_environment(args), stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=120, check=True)
+    return environment_for_wine(args.wineprefix)
 
 
 def start_program(args):
     env = dict(os.environ)
     if args.wine:
-        unmanage_under_wine(args)
         env = wine_environment(args)
+        unmanage_under_wine(args.wine, args.program, env)
         cmd = [args.wine, args.program]
     else:
         env["BRINDLE_DISPLAY"] = "sdl2"

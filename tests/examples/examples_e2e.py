@@ -25,23 +25,14 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_x import PrivateX, PrivateXError  # noqa: E402
+from x_tools import (Failure, client_in, grab, run, unmanage_under_wine,  # noqa: E402
+                     window_rect, wine_environment)
 from xtest_pointer import XTestError, XTestPointer  # noqa: E402
 import examples_scenarios  # noqa: E402
-from examples_scenarios import Failure  # noqa: E402
 
 SKIP = 77
 TOOLS = ("xdotool", "xwininfo", "xdpyinfo", "xmessage", "import", "convert")
 SETTLE_TIMEOUT = 20.0
-
-
-def run(cmd, env, timeout=20, check=True, stdin=None):
-    """Runs an X tool; returns its stdout as bytes."""
-    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                          timeout=timeout, input=stdin)
-    if check and done.returncode != 0:
-        raise Failure("%s failed (%d): %s" % (" ".join(cmd), done.returncode,
-                                              done.stderr.decode(errors="replace").strip()))
-    return done.stdout
 
 
 class Picture:
@@ -81,7 +72,7 @@ class Picture:
 
     def save(self, path, env):
         run(["convert", "-size", "%dx%d" % (self.width, self.height), "-depth", "8", "rgb:-",
-             "-strip", path], env, stdin=self.data)
+             "-strip", path], timeout=20, env=env, stdin=self.data)
 
 
 class Session:
@@ -108,7 +99,7 @@ class Session:
             raise
 
     def tool(self, *cmd, check=True):
-        return run(list(cmd), self.env, check=check)
+        return run(list(cmd), timeout=20, check=check, env=self.env)
 
     def wait(self, what, predicate, timeout, interval=0.05):
         deadline = time.monotonic() + timeout
@@ -134,25 +125,12 @@ class Session:
             errors="replace").strip()
 
     def outer_rect(self):
-        fields = {}
-        for line in self.tool("xwininfo", "-id", str(self.wid)).decode().splitlines():
-            key, _, value = line.strip().partition(":")
-            fields[key] = value.strip()
-        return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
-                                              "Width", "Height"))
+        return window_rect(self.wid, self.env)
 
     def client_rect(self):
-        """The client area in root coordinates, or None while the window is
-        not of the client size. The X window is the client area itself
-        (SDL2), or the whole window with the frame Wine draws: equal borders
-        left, right and below, the caption above."""
-        x, y, w, h = self.outer_rect()
-        cw, ch = self.client_size
-        border, odd = divmod(w - cw, 2)
-        top = h - ch - border
-        if w < cw or odd or top < border:
-            return None
-        return (x + border, y + top, cw, ch)
+        """The client area in root coordinates, or None while the window
+        does not have the client size."""
+        return client_in(self.outer_rect(), self.client_size)
 
     def settled_client_rect(self):
         first = self.client_rect()
@@ -232,13 +210,7 @@ class Session:
 
     # Pictures.
     def grab(self):
-        x, y, w, h = self.rect
-        data = self.tool("import", "-silent", "-window", "root", "-crop",
-                         "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "rgb:-")
-        if len(data) != w * h * 3:
-            raise Failure("%s: a screenshot of %d bytes, not %d" % (self.kind, len(data),
-                                                                   w * h * 3))
-        return Picture(w, h, data)
+        return Picture(self.rect[2], self.rect[3], grab(self.rect, self.env))
 
     def settle(self, what, predicate=lambda picture: True):
         """The client area once `predicate` holds for it and two captures in
@@ -289,24 +261,7 @@ class Session:
 
 def release_input(env):
     """Keys and buttons a failed run may have left down on the X server."""
-    run(["xdotool", "keyup", "Control_L", "mouseup", "1", "mouseup", "3"], env, check=False)
-
-
-def wine_environment(args):
-    env = dict(os.environ)
-    env.setdefault("WINEDEBUG", "-all")
-    env["WINEDLLOVERRIDES"] = "winedbg.exe,winemenubuilder.exe=d"
-    if args.wineprefix:
-        env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
-    return env
-
-
-def unmanage_under_wine(args, env):
-    """Xvfb runs no window manager: Wine is told to manage (and frame) this
-    program's windows itself."""
-    key = "HKCU\\Software\\Wine\\AppDefaults\\%s\\X11 Driver" % os.path.basename(args.windows)
-    subprocess.run([args.wine, "reg", "add", key, "/v", "Managed", "/d", "N", "/f"], env=env,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=True)
+    run(["xdotool", "keyup", "Control_L", "mouseup", "1", "mouseup", "3"], check=False, env=env)
 
 
 def run_scenario(args, kind, cmd, env, known_faults):
@@ -378,8 +333,8 @@ def run_native(args):
 
 
 def run_wine(args):
-    env = wine_environment(args)
-    unmanage_under_wine(args, env)
+    env = wine_environment(args.wineprefix)
+    unmanage_under_wine(args.wine, args.windows, env)
     return run_scenario(args, "wine", [args.wine, args.windows], env, {})
 
 

@@ -16,9 +16,7 @@ import tempfile
 import time
 import zlib
 
-
-class Failure(Exception):
-    pass
+from x_tools import Failure
 
 
 def expect(condition, message):

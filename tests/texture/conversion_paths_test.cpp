@@ -24,9 +24,6 @@
 namespace brindle::texture_internal {
 namespace {
 
-#if (defined(BRINDLE_HAVE_SSE_PATH) && defined(BRINDLE_HAVE_AVX2_PATH)) || \
-    defined(BRINDLE_HAVE_NEON_PATH) || defined(BRINDLE_HAVE_WASM_SIMD_PATH)
-
 // Fills the planes with `values`, cycling, each texel's three components
 // taken from three different places in the list.
 void Fill(SynthesisScratch& s, const std::vector<Vec3>& values) {
@@ -47,12 +44,21 @@ float Ulps(float v, int steps) {
     return v;
 }
 
-using Converter = void (*)(const TextureSwitches&, ValueRange, SynthesisScratch&, Pixel*);
-
 struct VectorisedConversion {
     SynthesisPath path;
     Converter convert;
 };
+
+// The conversions of the vectorised paths this build has, from the table.
+std::vector<VectorisedConversion> VectorisedConversions() {
+    std::vector<VectorisedConversion> conversions;
+    for (const SynthesisPathEntry& entry : SynthesisPathTable()) {
+        if (entry.code.convert != nullptr) {
+            conversions.push_back({entry.path, entry.code.convert});
+        }
+    }
+    return conversions;
+}
 
 void PrintTo(const VectorisedConversion& conversion, std::ostream* out) {
     *out << SynthesisPathName(conversion.path);
@@ -255,8 +261,6 @@ TEST_P(ConversionPaths, ScaleBeyondSingleRange) {
 }
 
 #ifdef BRINDLE_HAVE_NEON_PATH
-const VectorisedConversion kConversions[] = {{SynthesisPath::kNeon, &ConvertTextureNeon}};
-
 // The premise of the normalising estimate's margin. The estimate
 // instruction is constant over stretches of 2^15 floats and scales exactly
 // by powers of 4, so both ends of every 64 floats of [1, 4) find its
@@ -276,25 +280,15 @@ TEST(NeonReciprocalSqrt, RefinedEstimateIsWithinTheBoundTheConversionAssumes) {
     }
     EXPECT_LT(largest, 1.5 * 0x1p-12);
 }
-#elif defined(BRINDLE_HAVE_WASM_SIMD_PATH)
-const VectorisedConversion kConversions[] = {{SynthesisPath::kWasmSimd, &ConvertTextureWasmSimd}};
-#else
-const VectorisedConversion kConversions[] = {{SynthesisPath::kSse, &ConvertTextureSse},
-                                             {SynthesisPath::kAvx2, &ConvertTextureAvx2}};
 #endif
 
-INSTANTIATE_TEST_SUITE_P(EachVectorisedPath, ConversionPaths, ::testing::ValuesIn(kConversions),
+INSTANTIATE_TEST_SUITE_P(EachVectorisedPath, ConversionPaths,
+                         ::testing::ValuesIn(VectorisedConversions()),
                          [](const ::testing::TestParamInfo<VectorisedConversion>& info) {
                              return std::string(SynthesisPathName(info.param.path));
                          });
-
-#else
-
-TEST(ConversionPaths, NoVectorisedPathOnThisTarget) {
-    GTEST_SKIP();
-}
-
-#endif
+// A build without vectorised paths (WebAssembly) has no cases.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConversionPaths);
 
 }  // namespace
 }  // namespace brindle::texture_internal

@@ -17,8 +17,8 @@
 
 #include "tests/texture/texture_oracle.h"
 #include "texture/random.h"
+#include "texture/synthesis_paths.h"
 #include "texture/texture.h"
-#include "texture/texture_internal.h"
 
 namespace brindle {
 namespace {
@@ -102,23 +102,21 @@ std::string DescribeMismatch(int index) {
     return "texture " + std::to_string(index) + " differs only between runs";
 }
 
-const SynthesisPath kPaths[] = {SynthesisPath::kAuto, SynthesisPath::kScalar,
-                                SynthesisPath::kSse,  SynthesisPath::kAvx2,
-                                SynthesisPath::kNeon, SynthesisPath::kWasmSimd};
-
 // Each test forces every path that the processor has, then restores the
 // automatic choice. One test covers all paths so that the oracle runs once.
 class OracleEquality : public ::testing::Test {
 protected:
     void TearDown() override { texture_internal::SetSynthesisPath(SynthesisPath::kAuto); }
 
+    // The automatic choice, then every path of the table that runs here.
     static std::vector<SynthesisPath> SupportedPaths() {
-        std::vector<SynthesisPath> paths;
-        for (SynthesisPath path : kPaths) {
-            if (texture_internal::SynthesisPathSupported(path)) {
-                paths.push_back(path);
+        std::vector<SynthesisPath> paths{SynthesisPath::kAuto};
+        for (const texture_internal::SynthesisPathEntry& entry :
+             texture_internal::SynthesisPathTable()) {
+            if (texture_internal::SynthesisPathSupported(entry.path)) {
+                paths.push_back(entry.path);
             } else {
-                std::printf("path %s: not supported here, not tested\n", SynthesisPathName(path));
+                std::printf("path %s: not supported here, not tested\n", entry.name);
             }
         }
         return paths;

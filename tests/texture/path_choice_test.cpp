@@ -2,13 +2,14 @@
 // path it names when that path runs here, else the fastest with a warning.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "texture/synthesis_paths.h"
 #include "texture/texture.h"
-#include "texture/texture_internal.h"
 
 namespace brindle::texture_internal {
 namespace {
@@ -16,13 +17,19 @@ namespace {
 // The fastest path that runs here, found from the support of each.
 SynthesisPath Fastest() {
     SynthesisPath fastest = SynthesisPath::kScalar;
-    for (SynthesisPath path : {SynthesisPath::kSse, SynthesisPath::kAvx2, SynthesisPath::kNeon,
-                               SynthesisPath::kWasmSimd}) {
-        if (SynthesisPathSupported(path)) {
-            fastest = path;
+    for (const SynthesisPathEntry& entry : SynthesisPathTable()) {
+        if (SynthesisPathSupported(entry.path)) {
+            fastest = entry.path;
         }
     }
     return fastest;
+}
+
+std::string Upper(std::string name) {
+    for (char& c : name) {
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
 }
 
 TEST(SynthesisPathChoice, UnsetEmptyOrAutoTakeTheFastestSilently) {
@@ -34,42 +41,58 @@ TEST(SynthesisPathChoice, UnsetEmptyOrAutoTakeTheFastestSilently) {
 }
 
 TEST(SynthesisPathChoice, EachNamedPathIsTakenWhereItRunsAndWarnedAboutElsewhere) {
-    const struct {
-        const char* setting;
-        SynthesisPath path;
-    } cases[] = {{"scalar", SynthesisPath::kScalar},   {"Scalar", SynthesisPath::kScalar},
-                 {"sse", SynthesisPath::kSse},         {"avx2", SynthesisPath::kAvx2},
-                 {"AVX2", SynthesisPath::kAvx2},       {"neon", SynthesisPath::kNeon},
-                 {"SIMD128", SynthesisPath::kWasmSimd}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.setting);
-        const SynthesisPathChoice choice = ChooseSynthesisPath(c.setting);
-        if (SynthesisPathSupported(c.path)) {
-            EXPECT_EQ(choice.path, c.path);
-            EXPECT_STREQ(choice.warning, "");
-        } else {
-            EXPECT_EQ(choice.path, Fastest());
-            const std::string warning = choice.warning;
-            EXPECT_NE(warning.find("cannot run the " + std::string(SynthesisPathName(c.path))),
-                      std::string::npos)
-                << warning;
-            EXPECT_NE(warning.find(std::string("on ") + SynthesisPathName(Fastest())),
-                      std::string::npos)
-                << warning;
+    for (const SynthesisPathEntry& entry : SynthesisPathTable()) {
+        const std::string name = entry.name;
+        const std::string capitalised = Upper(name.substr(0, 1)) + name.substr(1);
+        for (const std::string& setting : {name, capitalised, Upper(name)}) {
+            SCOPED_TRACE(setting);
+            const SynthesisPathChoice choice = ChooseSynthesisPath(setting.c_str());
+            if (SynthesisPathSupported(entry.path)) {
+                EXPECT_EQ(choice.path, entry.path);
+                EXPECT_STREQ(choice.warning, "");
+            } else {
+                EXPECT_EQ(choice.path, Fastest());
+                const std::string warning = choice.warning;
+                EXPECT_NE(warning.find("cannot run the " + name + " path"), std::string::npos)
+                    << warning;
+                EXPECT_NE(warning.find(std::string("on ") + SynthesisPathName(Fastest())),
+                          std::string::npos)
+                    << warning;
+            }
         }
     }
     EXPECT_TRUE(SynthesisPathSupported(SynthesisPath::kScalar)) << "every build has it";
 }
 
+// Near misses of every name: one letter short or long, a trailing space.
+// The warning lists the names there are.
 TEST(SynthesisPathChoice, UnknownNamesTakeTheFastestWithOneLineOfWarning) {
-    const std::string long_name(500, 'x');
-    for (const char* setting : {"fast", "avx", "avx22", "scalar ", long_name.c_str()}) {
-        SCOPED_TRACE(std::string(setting).substr(0, 20));
-        const SynthesisPathChoice choice = ChooseSynthesisPath(setting);
+    std::vector<std::string> settings{"fast", std::string(500, 'x')};
+    for (const SynthesisPathEntry& entry : SynthesisPathTable()) {
+        const std::string name = entry.name;
+        settings.insert(settings.end(),
+                        {name.substr(0, name.size() - 1), name + name.back(), name + " "});
+    }
+    for (const std::string& setting : settings) {
+        SCOPED_TRACE(setting.substr(0, 20));
+        const SynthesisPathChoice choice = ChooseSynthesisPath(setting.c_str());
         EXPECT_EQ(choice.path, Fastest());
         const std::string warning = choice.warning;
-        EXPECT_NE(warning.find("names no synthesis path"), std::string::npos) << warning;
-        EXPECT_NE(warning.find(std::string(setting).substr(0, 20)), std::string::npos) << warning;
+        const std::string opening = "names no synthesis path (";
+        const size_t list_at = warning.find(opening);
+        ASSERT_NE(list_at, std::string::npos) << warning;
+        const size_t first = list_at + opening.size();
+        const std::string list = warning.substr(first, warning.find(')', first) - first);
+        const std::string last = " or auto";
+        ASSERT_EQ(list.substr(list.size() - last.size()), last) << warning;
+        // ", a, b, c," holds each listed name between a comma and a space
+        // and a comma.
+        const std::string items = ", " + list.substr(0, list.size() - last.size()) + ",";
+        for (const SynthesisPathEntry& entry : SynthesisPathTable()) {
+            EXPECT_NE(items.find(std::string(", ") + entry.name + ","), std::string::npos)
+                << warning;
+        }
+        EXPECT_NE(warning.find(setting.substr(0, 20)), std::string::npos) << warning;
         EXPECT_EQ(warning.find('\n'), std::string::npos);
         EXPECT_LT(std::strlen(choice.warning), sizeof choice.warning);
     }
@@ -94,11 +117,10 @@ TEST(SynthesisPathEnvironment, TheFirstSynthesisTakesThePathTheVariableAsksFor) 
     std::vector<Pixel> pixels(kTexelCount);
     SynthesizeTexture(TextureParametersAt(0), pixels.data());
     SynthesisPath expected = Fastest();
-    for (SynthesisPath path : {SynthesisPath::kScalar, SynthesisPath::kSse, SynthesisPath::kAvx2,
-                               SynthesisPath::kNeon, SynthesisPath::kWasmSimd}) {
-        if (setting != nullptr && std::strcmp(setting, SynthesisPathName(path)) == 0 &&
-            SynthesisPathSupported(path)) {
-            expected = path;
+    for (const SynthesisPathEntry& entry : SynthesisPathTable()) {
+        if (setting != nullptr && std::strcmp(setting, entry.name) == 0 &&
+            SynthesisPathSupported(entry.path)) {
+            expected = entry.path;
         }
     }
     EXPECT_EQ(ActiveSynthesisPath(), expected) << (setting ? setting : "(unset)");

@@ -74,7 +74,9 @@ async function captureTiles(page) {
         for (let i = 0; i < data.length; i += 0x8000) {
           text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
         }
-        resolve(btoa(text));
+        // The page's count of the textures made, as the picture was read.
+        const made = Module.HEAPU32[Module.textureCounter >> 2];
+        resolve({ picture: btoa(text), made });
       } else if (performance.now() > deadline) {
         reject(new Error('the 25 tiles were never all drawn'));
       } else {
@@ -83,7 +85,7 @@ async function captureTiles(page) {
     };
     window.testRequestFrame(look);
   }), { tile: TILE, count: TILE_COUNT, perRow: TILES_PER_ROW });
-  return Buffer.from(bytes, 'base64');
+  return { picture: Buffer.from(bytes.picture, 'base64'), made: bytes.made };
 }
 
 function tileBytes(picture, k) {
@@ -187,7 +189,7 @@ test('the window: caption, title, size and place', async (t) => {
 
 test('the tiles are the exporter\'s textures, byte for byte', async (t) => {
   const { page, problems } = await openBrindle(t);
-  const picture = await captureTiles(page);
+  const { picture, made } = await captureTiles(page);
   const dir = temporaryDirectory(t, 'brindle-site-test-');
   const exporter = setting('BRINDLE_EXPORTER');
   const run = identifyTiles(picture, exporter, dir);
@@ -199,7 +201,9 @@ test('the tiles are the exporter\'s textures, byte for byte', async (t) => {
     const expected = bgrxToRgba(textures.subarray(offset, offset + TEXTURE_BYTES));
     assert.ok(tileBytes(picture, k).equals(expected), `tile ${k} differs from texture ${run[k]}`);
   }
-  t.diagnostic(`tiles show textures ${first} to ${first + TILE_COUNT - 1}`);
+  t.diagnostic(`tiles show textures ${first} to ${first + TILE_COUNT - 1}, ${made} made`);
+  // The page's count (its status line's) has seen every texture shown.
+  assert.ok(made > Math.max(...run), `the page counts ${made} textures made`);
 
   await page.waitForFunction(
     () => /^\d+ textures per second$/.test(document.getElementById('status').textContent),

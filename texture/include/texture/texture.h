@@ -56,11 +56,9 @@ void SynthesizeTexture(const TextureParameters& params, Pixel* out);
 // holds the texture until the next call. Not reentrant.
 const Pixel* SynthesizeNextTexture();
 
-// The name of the synthesis path in use: "scalar", "sse", "avx2", "neon" or
-// "simd128" (WebAssembly).
-// It is the fastest that this build and processor run, unless the variable
-// BRINDLE_SYNTHESIS (scalar, sse, avx2, neon, simd128 or auto, in any case) names
-// another; the variable is read once, at the first synthesis or query. A
+// The name of the synthesis path in use. It is the fastest that this build
+// and processor run, unless the variable BRINDLE_SYNTHESIS (a path's name or
+// auto, in any case) names another; the variable is read once, at the first synthesis or query. A
 // value that names no path, or a path that cannot run here, leaves the
 // fastest in use and says so in one line on stderr. All paths give the same
 // bits.

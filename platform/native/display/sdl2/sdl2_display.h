@@ -165,6 +165,8 @@ void CopyLocked(std::unique_lock<std::mutex>& lock, Slot& slot, const uint32_t* 
 // Display thread: shows each window's newest frame, and shows an exposed
 // window's pixels again.
 void PresentAllFresh();
+// Display thread: whether a window waits to be shown again after an exposure.
+bool AnyWindowExposed();
 
 // display_sdl2_keys.cpp: SDL events as DisplayEvents (display thread).
 void Translate(const SDL_Event& e, std::vector<DisplayEvent>* out);

@@ -160,4 +160,12 @@ void PresentAllFresh() {
     }
 }
 
+bool AnyWindowExposed() {
+    for (const Sdl2Window& w : State().windows) {
+        if (w.pending)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace brindle::platform::sdl2

@@ -34,6 +34,8 @@ constexpr int kStartAttempts = 3;
 constexpr Uint32 kStartRetryMs = 200;
 // How often a display without a socket to watch (not X11) is pumped.
 constexpr int kPumpWithoutSocketMs = 10;
+// How often one turn of the loop shows exposed windows again.
+constexpr int kExposureRounds = 3;
 
 // SDL falls back to its invisible "offscreen" or "dummy" driver when there is
 // no display at all. A program that asked for real windows must then fail
@@ -356,8 +358,16 @@ void Loop() {
     // presentation wait in its queue, not on the socket: the pump comes
     // last before sleeping.
     while (!RunJobs()) {
-        PresentAllFresh();
-        PumpEvents();
+        // A window the pump finds exposed is shown again before the thread
+        // sleeps; showing it can let Xlib read more events, so the pump
+        // comes again after. A few rounds at most: an exposure that keeps
+        // coming waits for the next wake-up.
+        for (int round = 0; round < kExposureRounds; ++round) {
+            PresentAllFresh();
+            PumpEvents();
+            if (!AnyWindowExposed())
+                break;
+        }
         // A pointer followed outside the windows is looked at again soon.
         Sleep(FollowingPointer() ? kFollowPointerMs : -1);
     }
