@@ -38,10 +38,12 @@ void Check(bool holds, int line = __builtin_LINE()) {
     std::abort();
 }
 
-// Bounds that keep one input quick and its memory small: a shown or drawn
-// window's client pixels may take 256 MB, so few windows live at once, and
+// Bounds that keep one input quick and its memory small: a window holds at
+// most 1024 x 1024 pixels (larger ones are made and measured, and drawing
+// into them fails, as past the real bound), few windows live at once, and
 // bitmaps the layer would make are kept small.
-constexpr size_t kMaxLiveWindows = 6;
+constexpr int64_t kMaxWindowPixels = int64_t{1} << 20;
+constexpr size_t kMaxLiveWindows = 8;
 constexpr size_t kMaxPool = 64;
 constexpr int kMaxDepth = 4;
 constexpr int kBudget = 2000;
@@ -865,6 +867,7 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testing::Reset();
     testing::SetRecording(false);
+    testing::SetWindowPixelBound(kMaxWindowPixels);
     Interpreter interpreter(data, size);
     g_interpreter = &interpreter;
     interpreter.Run();

@@ -414,7 +414,9 @@ bool EnsurePixelsLocked(Window& window) {
     if (!window.pixels.empty() || window.pixel_width == 0 || window.pixel_height == 0)
         return true;
     const int64_t count = int64_t{window.pixel_width} * window.pixel_height;
-    if (count > kMaxWindowPixels) {
+    int64_t most = kMaxWindowPixels;
+    ForcedWindowPixelBoundLocked(&most);
+    if (count > most) {
         SetError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }

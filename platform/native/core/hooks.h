@@ -58,5 +58,8 @@ bool FakePerformanceCounterLocked(int64_t* count, int64_t* frequency);
 // A screen size or system metric a test forced: true with its value.
 bool ForcedScreenSizeLocked(int* width, int* height);
 bool ForcedMetricLocked(int index, int* value);
+// A smaller bound on the client pixels a window holds, when a test set one:
+// true with it.
+bool ForcedWindowPixelBoundLocked(int64_t* most);
 
 }  // namespace brindle::platform::native

@@ -47,6 +47,7 @@ struct TestState {
     std::unordered_map<int, int> metric_overrides;
     int screen_override_width = 0;  // > 0: the tests' screen size
     int screen_override_height = 0;
+    int64_t window_pixel_bound = 0;  // > 0: the tests' bound on a window's pixels
 };
 
 // Never destroyed, as State: a hook may run from a thread during exit.
@@ -142,6 +143,7 @@ void Reset() {
     tests.period_calls.clear();
     tests.metric_overrides.clear();
     tests.screen_override_width = tests.screen_override_height = 0;
+    tests.window_pixel_bound = 0;
     state.periods_begun.clear();
     state.injected_events.clear();
     for (void* block : state.local_blocks)
@@ -275,6 +277,12 @@ void SetSystemMetric(int index, int value) {
     Tests().metric_overrides[index] = value;
 }
 
+void SetWindowPixelBound(int64_t most) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Tests().window_pixel_bound = most;
+}
+
 void UseFakeClock(bool on) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -404,6 +412,13 @@ bool ForcedScreenSizeLocked(int* width, int* height) {
         return false;
     *width = Tests().screen_override_width;
     *height = Tests().screen_override_height;
+    return true;
+}
+
+bool ForcedWindowPixelBoundLocked(int64_t* most) {
+    if (Tests().window_pixel_bound <= 0)
+        return false;
+    *most = Tests().window_pixel_bound;
     return true;
 }
 

@@ -5,8 +5,8 @@
 // Contents: Reset (the whole state back to a fresh process); Call and fault
 // injection (InjectFault, ClearFaults); Live (counts of live objects);
 // ShownMessageBox and TakeMessageBoxes; SetMessageBoxResult; ReadClientPixels;
-// the user's requests (RequestClose, KeyDown, KeyUp); SetScreenSize and
-// SetSystemMetric; the fake clock (UseFakeClock, SetFakeMilliseconds,
+// the user's requests (RequestClose, KeyDown, KeyUp); SetScreenSize,
+// SetSystemMetric and SetWindowPixelBound; the fake clock (UseFakeClock, SetFakeMilliseconds,
 // SetFakePerformanceCounter, TimePeriodCall, TakeTimePeriodCalls); observers
 // (SetObserver, ClearObservers).
 #pragma once
@@ -98,6 +98,12 @@ bool UserResize(HWND window, int client_width, int client_height);
 // computed one until Reset).
 void SetScreenSize(int width, int height);
 void SetSystemMetric(int index, int value);
+
+// The most client pixels a window holds, in place of 8192 x 8192 (until
+// Reset; 0 restores it): drawing into, or showing, a larger window then
+// fails with 8 as it does past the real bound. A test that makes windows of
+// any size keeps its memory and time small with it.
+void SetWindowPixelBound(int64_t most);
 
 // The fake clock: while in use, timeGetTime and GetTickCount return the set
 // milliseconds and the performance counter its set count and frequency.

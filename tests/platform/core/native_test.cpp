@@ -22,6 +22,30 @@ using testing::Call;
 
 using HookTest = PlatformTest;
 
+// A forced bound on a window's pixels: a window past it is made and measured,
+// drawing into it fails with 8, and Reset restores the real bound.
+TEST_F(HookTest, AForcedPixelBoundRefusesLargerWindowsDrawing) {
+    testing::SetWindowPixelBound(64 * 64);
+    HWND small = MakeWindow(WS_POPUP, nullptr, 0, 64, 64);
+    HWND large = MakeWindow(WS_POPUP, nullptr, 0, 65, 64);
+    ASSERT_NE(large, nullptr);
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(large, &client));
+    EXPECT_EQ(client.right, 65);
+    HDC small_dc = GetDC(small);
+    HDC large_dc = GetDC(large);
+    EXPECT_TRUE(BitBlt(small_dc, 0, 0, 8, 8, nullptr, 0, 0, WHITENESS));
+    SetLastError(0);
+    EXPECT_FALSE(BitBlt(large_dc, 0, 0, 8, 8, nullptr, 0, 0, WHITENESS));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    ReleaseDC(small, small_dc);
+    ReleaseDC(large, large_dc);
+    testing::SetWindowPixelBound(0);
+    large_dc = GetDC(large);
+    EXPECT_TRUE(BitBlt(large_dc, 0, 0, 8, 8, nullptr, 0, 0, WHITENESS));
+    ReleaseDC(large, large_dc);
+}
+
 // ---------------------------------------------------------------------------
 // Faults.
 
