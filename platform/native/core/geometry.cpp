@@ -319,8 +319,8 @@ bool PlaceInZOrderLocked(Window& window, HWND after, UINT flags) {
     return window.ex_style != old;
 }
 
-// Whether a SetWindowPos changes anything a window procedure hears of in
-// WM_WINDOWPOSCHANGED: its place, size, visibility, frame, z-order or parent.
+// What a SetWindowPos does to the window's place, size and visibility (its
+// frame, z-order and parent are told apart beside it).
 struct PositionChange {
     bool moved = false;
     bool resized = false;
