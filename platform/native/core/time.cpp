@@ -22,10 +22,7 @@ int64_t MonotonicNanoseconds() {
 
 DWORD Milliseconds() {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    DWORD fake = 0;
-    if (FakeMillisecondsLocked(&fake))
-        return fake;
-    return static_cast<DWORD>(MonotonicMilliseconds());
+    return TickCountLocked();
 }
 
 MMRESULT RecordPeriod(bool begin, UINT period, MMRESULT result) {
